@@ -1,0 +1,3 @@
+#include "functions.h"
+
+void ApplyFunction(Float80 &) {}
