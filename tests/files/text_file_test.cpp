@@ -9,8 +9,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 
 #include "file_test_support.h"
@@ -63,8 +63,14 @@ std::string SaveError(const std::string &path, const Lines &lines) {
   std::_Exit(0);
 }
 
+// A death test's pattern that matches `text` as it stands.
 std::string Literally(const std::string &text) {
-  return std::regex_replace(text, std::regex(R"([][.^$*+?(){}|\\])"), R"(\$&)");
+  std::string pattern;
+  for (char c : text) {
+    if (std::strchr("[].^$*+?(){}|\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
 // Writes past `bytes` then fail with EFBIG instead of ending the process.
