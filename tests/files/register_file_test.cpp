@@ -30,7 +30,7 @@ TEST_F(RegisterFile, FirstTenLinesSetValuesAndNames) {
       {" 1.0000000000000000E+0003  x", 1000, ""},  // shorter than 30: no name
       {"2*21", 42, ""},                            // shorter than 25: evaluated whole
       {"not a number                 name", 0, "name"},
-      {"1/0", 0, ""},
+      {"2*(3", 0, ""},
       {"", 0, ""},
       {" 7.0000000000000000E+0000    eleventh", 0, ""},
       {" 8.0000000000000000E+0000    twelfth", 0, ""},
