@@ -161,8 +161,9 @@ void SaveTextLines(const std::string &path, const std::vector<std::string> &line
   fs::path temporary;
   int fd = CreateFileBeside(target, mode, temporary);
   if (fd < 0) {
-    if (replaces && DirectoryRefusesNewFiles(errno)) return OverwriteInPlace(target, contents);
-    ThrowFileError("create", target, errno);
+    if (!replaces || !DirectoryRefusesNewFiles(errno)) ThrowFileError("create", target, errno);
+    OverwriteInPlace(target, contents);
+    return;
   }
   // The umask may have taken bits from the old file's permissions; a file
   // system without permissions refuses, and the save goes on regardless.
