@@ -22,3 +22,7 @@ for set in short_arithmetic keywords functions_a functions_b angles factorials l
   rm -f "$log"
   printf '%-18s %12d\n' "$set" $((collected / evaluations))
 done
+
+echo
+echo "== Window start-up: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
+/usr/bin/python3 bench/window/measure_window.py --build "$build"

@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+"""Start-up of the calculator's window beside a bare GTK 2 window.
+
+In a private Xvfb with no window manager, runs the calculator and the bare
+window (bench/window/bare_window.cpp) in turn, RUNS times each, and for every
+run measures the time from just before exec to the X server's MapNotify of the
+program's top-level window, then VmRSS and PSS one second later. Prints the
+runs pair by pair, the median, minimum and maximum of each program, and the
+calculator/bare ratios: the two programs share whatever load the machine
+carries, so the ratios hold where the absolute figures do not.
+
+Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS]
+"""
+import argparse
+import os
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from Xlib import X, display
+
+REPO = Path(__file__).resolve().parents[2]
+MAP_TIMEOUT = 10.0  # seconds from exec to map before a run counts as failed
+SETTLE = 1.0  # seconds from map to the memory sample
+MAP_TARGET = 1.15
+MEMORY_TARGET = 1.2
+
+
+def start_xvfb():
+    """Starts a private Xvfb; -displayfd makes it pick a free display and write
+    its number once it accepts clients."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            server.wait()
+            sys.exit("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def program_environment(x_display):
+    """Both programs start alike: no user theme, no accessibility bridge, no
+    input-method or other loadable modules."""
+    env = dict(os.environ, DISPLAY=x_display, NO_AT_BRIDGE="1", GTK2_RC_FILES="/dev/null")
+    for name in ("GTK_MODULES", "GTK_IM_MODULE", "XMODIFIERS"):
+        env.pop(name, None)
+    return env
+
+
+class MapWatcher:
+    """Sees every top-level window mapped on the server, as a window manager would."""
+
+    def __init__(self, x_display):
+        self.display = display.Display(x_display)
+        self.root = self.display.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.wm_pid = self.display.intern_atom("_NET_WM_PID")
+        self.display.sync()
+
+    def drain(self):
+        while self.display.pending_events():
+            self.display.next_event()
+
+    def pid_of(self, window):
+        try:
+            prop = window.get_full_property(self.wm_pid, X.AnyPropertyType)
+        except Exception:  # the window may be gone already
+            return None
+        return prop.value[0] if prop else None
+
+    def wait_for_map(self, process):
+        """Returns the monotonic time when the server mapped a top-level,
+        non-override-redirect window of PROCESS, or None."""
+        deadline = time.monotonic() + MAP_TIMEOUT
+        while True:
+            while self.display.pending_events():
+                event = self.display.next_event()
+                if (event.type == X.MapNotify and event.event == self.root and not event.override
+                        and self.pid_of(event.window) == process.pid):
+                    return time.monotonic()
+            if process.poll() is not None:
+                return None
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([self.display.fileno()], [], [], min(left, 0.05))
+
+
+def memory_kib(pid):
+    """VmRSS and PSS of PID in KiB."""
+    with open("/proc/%d/status" % pid) as status:
+        rss = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+    with open("/proc/%d/smaps_rollup" % pid) as rollup:
+        pss = next(int(line.split()[1]) for line in rollup if line.startswith("Pss:"))
+    return rss, pss
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Program:
+    """One program under test, run from a directory of its own so that the
+    files it keeps beside its executable land there; every run starts with
+    the executable alone in that directory, as on the first start."""
+
+    def __init__(self, name, binary, directory):
+        self.name = name
+        self.directory = directory
+        self.directory.mkdir()
+        self.executable = self.directory / binary.name
+        shutil.copy2(binary, self.executable)
+
+    def clear_files(self):
+        for entry in self.directory.iterdir():
+            if entry == self.executable:
+                continue
+            if entry.is_dir():
+                shutil.rmtree(entry)
+            else:
+                entry.unlink()
+
+    def run_once(self, watcher, env):
+        """(ms from exec to map, VmRSS KiB, PSS KiB) of one start."""
+        self.clear_files()
+        watcher.drain()
+        started = time.monotonic()
+        process = subprocess.Popen([str(self.executable)], cwd=self.directory, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            mapped = watcher.wait_for_map(process)
+            if mapped is None:
+                stop(process)
+                message = process.stderr.read().decode(errors="replace").strip()
+                sys.exit("%s: no window mapped within %g s (exit status %s) %s"
+                         % (self.name, MAP_TIMEOUT, process.returncode, message))
+            time.sleep(SETTLE)
+            if process.poll() is not None:
+                sys.exit("%s exited %g s after its window mapped" % (self.name, SETTLE))
+            rss, pss = memory_kib(process.pid)
+        finally:
+            stop(process)
+            process.stderr.close()
+        return (mapped - started) * 1000, rss, pss
+
+
+def mib(kib):
+    return kib / 1024
+
+
+def summary_row(name, runs):
+    cells = []
+    for column, scale in ((0, 1), (1, 1 / 1024), (2, 1 / 1024)):
+        values = [run[column] * scale for run in runs]
+        cells += [statistics.median(values), min(values), max(values)]
+    return "%-12s" % name + "   %7.1f %7.1f %7.1f" * 3 % tuple(cells)
+
+
+def print_pairs(calculator_runs, bare_runs):
+    print("pair by pair: exec->mapped in ms, memory in MiB")
+    print("pair  calc ms  bare ms  ratio   calc RSS bare RSS  ratio   calc PSS bare PSS  ratio")
+    for number, (calc, bare) in enumerate(zip(calculator_runs, bare_runs), 1):
+        print("%4d %8.1f %8.1f %6.3f   %8.1f %8.1f %6.3f   %8.1f %8.1f %6.3f" % (
+            number, calc[0], bare[0], calc[0] / bare[0], mib(calc[1]), mib(bare[1]), calc[1] / bare[1],
+            mib(calc[2]), mib(bare[2]), calc[2] / bare[2]))
+
+
+def print_ratios(calculator_runs, bare_runs):
+    print("calculator / bare   of medians   pairs: median    min    max   target")
+    for label, column, target in (("exec->mapped", 0, MAP_TARGET), ("VmRSS", 1, MEMORY_TARGET),
+                                  ("PSS", 2, None)):
+        of_medians = (statistics.median(run[column] for run in calculator_runs)
+                      / statistics.median(run[column] for run in bare_runs))
+        pairs = [calc[column] / bare[column] for calc, bare in zip(calculator_runs, bare_runs)]
+        verdict = ""
+        if target is not None:
+            verdict = "<= %.2f %s" % (target, "met" if of_medians <= target else "MISSED")
+        print("%-19s %10.3f   %13.3f %6.3f %6.3f   %s" % (
+            label, of_medians, statistics.median(pairs), min(pairs), max(pairs), verdict))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.environ.get("ZORBEL3_BUILD_DIR", "build"),
+                        help="build directory, relative to the repository (default: build)")
+    parser.add_argument("-n", "--runs", type=int, default=11, help="runs of each program (default: 11)")
+    args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+    build = REPO / args.build
+    bare_binary = build / "bench" / "bare_window"
+    calculator_binary = build / "app" / "zorbel3"
+    if not bare_binary.is_file():
+        sys.exit("%s is missing: build the benchmarks first" % bare_binary)
+
+    server, x_display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="zorbel3-window-bench-") as workdir:
+            programs = [Program("bare GTK 2", bare_binary, Path(workdir) / "bare")]
+            if calculator_binary.is_file():
+                programs.insert(0, Program("calculator", calculator_binary, Path(workdir) / "calculator"))
+            else:
+                print("%s is not built: measuring the bare GTK 2 window only" % calculator_binary)
+            watcher = MapWatcher(x_display)
+            env = program_environment(x_display)
+            for program in programs:  # one start each to fill the page cache, not counted
+                program.run_once(watcher, env)
+            runs = {program.name: [] for program in programs}
+            for number in range(args.runs):
+                # Alternate which program goes first, so a drift in the machine's
+                # load falls on both alike.
+                for program in (programs if number % 2 == 0 else programs[::-1]):
+                    runs[program.name].append(program.run_once(watcher, env))
+    finally:
+        server.terminate()
+        server.wait()
+
+    print("%d runs each, private Xvfb, no window manager; memory %g s after the map" % (args.runs, SETTLE))
+    print("%-12s   %-23s   %-23s   %-23s" % ("", "exec->mapped ms", "VmRSS MiB", "PSS MiB"))
+    print("%-12s" % "" + "    median     min     max" * 3)
+    for program in programs:
+        print(summary_row(program.name, runs[program.name]))
+    if len(programs) == 2:
+        print()
+        print_pairs(runs["calculator"], runs["bare GTK 2"])
+        print()
+        print_ratios(runs["calculator"], runs["bare GTK 2"])
+
+
+if __name__ == "__main__":
+    main()
