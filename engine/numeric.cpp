@@ -120,23 +120,25 @@ Float80 HyperbolicFunction(Hyperbolic kind, Float80 x) {
     ReportMathError(kRangeMessage);
     return e;
   }
-  Float80 r = 1 / e;
+  // The library's functions rather than sums of e^x and e^-x or logarithms
+  // of such sums: those cancel near 0, where sinh(1e-10) would come out as
+  // 1.00000000034e-10.
   switch (kind) {
-    case Hyperbolic::Sinh: return (e - r) * 0.5L;
-    case Hyperbolic::Cosh: return (e + r) * 0.5L;
-    case Hyperbolic::Tanh: return (e - r) / (e + r);
-    case Hyperbolic::Coth: return (e + r) / (e - r);
-    case Hyperbolic::Asinh: return std::log(x + std::sqrt(x * x + 1));
+    case Hyperbolic::Sinh: return std::sinh(x);
+    case Hyperbolic::Cosh: return std::cosh(x);
+    case Hyperbolic::Tanh: return std::tanh(x);
+    case Hyperbolic::Coth: return 1 / std::tanh(x);
+    case Hyperbolic::Asinh: return std::asinh(x);
     case Hyperbolic::Acosh:
-      if (x >= 1 && x < kAcoshLimit) return std::log(x + std::sqrt(x * x - 1));
+      if (x >= 1 && x < kAcoshLimit) return std::acosh(x);
       return RefuseArea(kAcoshMessage, e);
     case Hyperbolic::Atanh:
       // The poles at +-1 give infinities; beyond them there is no real value.
-      if (x >= -1 && x <= 1) return std::log((x + 1) / (1 - x)) * 0.5L;
+      if (x >= -1 && x <= 1) return std::atanh(x);
       return RefuseArea(kAtanhMessage, e);
     case Hyperbolic::Acoth:
       // Only the pole at -1 gives an infinity; 1 and the gap between are refused.
-      if (x <= -1 || x > 1) return std::log((x + 1) / (x - 1)) * 0.5L;
+      if (x <= -1 || x > 1) return std::atanh(1 / x);
       return RefuseArea(kAcothMessage, e);
   }
   return e;

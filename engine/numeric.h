@@ -44,7 +44,7 @@ enum class Hyperbolic : int {
   Acoth = 7,
 };
 
-// The hyperbolic and area functions, all from e^x and the logarithm. Reports
+// The hyperbolic and area functions, refused beyond the reach of e^x. Reports
 // "Range" (and the area functions their own word) and still returns a value,
 // which the caller stores.
 Float80 HyperbolicFunction(Hyperbolic kind, Float80 x);

@@ -81,6 +81,15 @@ TEST_F(NumericTest, HyperbolicFunctions) {
   ExpectClose("tanh(1)", 0x1.85efab514f394558p-1L, 2);
 }
 
+TEST_F(NumericTest, HyperbolicFunctionsKeepTheirDigitsNearZero) {
+  constexpr Float80 tiny = 0x1.b7cdfd9d7bdbab7ep-34L;  // 1E-10, and so each of these functions of it
+  for (const char *expression : {"sinh(1E-10)", "tanh(1E-10)", "asinh(1E-10)", "atanh(1E-10)"})
+    ExpectClose(expression, tiny, 2);
+  ExpectClose("coth(1E-10)", 1e10L, 2);
+  ExpectClose("acoth(1000)", 0x1.0624e2e91ed170d0p-10L, 2);
+  ExpectClose("asinh(-1000)", -0x1.e67530a363e15536p+2L, 2);
+}
+
 TEST_F(NumericTest, AreaFunctionsAndTheirDomains) {
   const EvalCase cases[] = {
       {"acosh(1)", 1, 0, ""},
