@@ -82,13 +82,14 @@ void Exp(Float80 &x) {
   x = std::exp(x);
 }
 
-// 10^x; its limits keep x ln 10 inside the limits of EXP, whose message it shares.
+// 10^x, exact where the power "^" is; its limits keep x ln 10 inside the
+// limits of EXP, whose message it shares.
 void Gol(Float80 &x) {
   if (x < -kGolLimit || x > kGolLimit) {
     ReportMathError(kExpMessage);
     return;
   }
-  x = std::exp(x * kLn10);
+  x = ExactPower(10, x).value_or(std::exp(x * kLn10));
 }
 
 void Ln(Float80 &x) {

@@ -1,6 +1,8 @@
 #include "numeric.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "state.h"
@@ -61,6 +63,9 @@ constexpr std::string_view kAcothMessage = "ACOTH";
 constexpr Float80 kIntegerOffset = 0.5000000000001L;
 constexpr Float80 kCentsOffset = 0.005000000000001L;
 constexpr Float80 kThousandthsOffset = 0.000500000000001L;
+
+// 3^40 is the largest power of an odd number above 1 that fits in 64 bits.
+constexpr Float80 kLongestOddPower = 40;
 
 Float80 SignOf(Float80 x) { return x < 0 ? -1 : 1; }
 
@@ -157,6 +162,27 @@ Float80 NormalizeAngle(Float80 x) {
   if (y > kPi) return y - full_turn;
   if (y <= -kPi) return y + full_turn;
   return y;
+}
+
+std::optional<Float80> ExactPower(Float80 a, Float80 b) {
+  if (!(a > 0) || !std::isfinite(a) || !std::isfinite(b) || b != std::trunc(b)) return std::nullopt;
+  // a = m 2^exponent with m odd; m^|b| must fit in 64 bits. The bound on
+  // b ln a bounds exponent * b and keeps the result far from overflow.
+  int exponent = 0;
+  Float80 fraction = std::frexp(a, &exponent);  // in [0.5, 1)
+  std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  int zeros = std::countr_zero(m);
+  m >>= zeros;
+  exponent -= 64 - zeros;
+  Float80 n = std::fabs(b);
+  std::uint64_t power = 1;
+  if (m != 1) {
+    if (n > kLongestOddPower) return std::nullopt;
+    for (int i = 0; i < static_cast<int>(n); ++i)
+      if (__builtin_mul_overflow(power, m, &power)) return std::nullopt;
+  }
+  Float80 magnitude = std::ldexp(static_cast<Float80>(power), static_cast<int>(n * exponent));
+  return b < 0 ? 1 / magnitude : magnitude;
 }
 
 Float80 Faculty(int n) {

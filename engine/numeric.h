@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "float80.h"
@@ -57,6 +58,12 @@ Float80 RoundThousandths(Float80 x);
 
 // x radians reduced into -pi..pi; values already inside are left untouched.
 Float80 NormalizeAngle(Float80 x);
+
+// a^b for a > 0 and a whole b when the power is a Float80 exactly, or for a
+// negative b the correctly rounded reciprocal of one: 3^2 is 9 and 10^-3 is
+// 0.001, where e^(b ln a) misses by a few units in the last place. Nothing
+// for other powers. The caller ensures that b ln a lies within +-2000.
+std::optional<Float80> ExactPower(Float80 a, Float80 b);
 
 // n! for n up to 20 (exact); n below 1 gives 1.
 Float80 Faculty(int n);

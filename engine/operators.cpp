@@ -1,9 +1,7 @@
 #include "operators.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
-#include <optional>
 
 #include "numeric.h"
 #include "state.h"
@@ -22,8 +20,6 @@ constexpr Float80 kPhiZero = 1e-20L;  // below this a coordinate counts as 0
 constexpr Float80 kQarEqualResult = 1e2000L;
 constexpr Float80 kPowerExponentLimit = 2000;  // for both e^t and integer powers
 constexpr Float80 kPowerOverflow = 1e1000L;
-// 3^40 is the largest power of an odd number above 1 that fits in 64 bits.
-constexpr Float80 kLongestOddPower = 40;
 
 // A binary computation: a and b are the left and right operand; `result`
 // is written only when there is one.
@@ -170,30 +166,6 @@ void IntegerPower(Float80 a, Float80 b, Float80 &result) {
     }
   }
   result = b < 0 ? 1 / power : power;
-}
-
-// a^b for a > 0 and a whole b whose power is a Float80 exactly (or, for a
-// negative b, the reciprocal of one): e^(b ln a) misses such powers by a few
-// units in the last place, and 3^2 must be 9. a = m 2^e with m odd; m^|b|
-// must fit in 64 bits. Called only once b ln a is known to be within +-2000,
-// which bounds e b and keeps the result far from overflow and underflow.
-std::optional<Float80> ExactPower(Float80 a, Float80 b) {
-  if (!std::isfinite(a) || !std::isfinite(b) || b != std::trunc(b)) return std::nullopt;
-  int exponent = 0;
-  Float80 fraction = std::frexp(a, &exponent);  // a = fraction 2^exponent, fraction in [0.5, 1)
-  std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  int zeros = std::countr_zero(m);
-  m >>= zeros;
-  exponent -= 64 - zeros;  // now a = m 2^exponent
-  Float80 n = std::fabs(b);
-  std::uint64_t power = 1;
-  if (m != 1) {
-    if (n > kLongestOddPower) return std::nullopt;
-    for (int i = 0; i < static_cast<int>(n); ++i)
-      if (__builtin_mul_overflow(power, m, &power)) return std::nullopt;
-  }
-  Float80 magnitude = std::ldexp(static_cast<Float80>(power), static_cast<int>(n * exponent));
-  return b < 0 ? 1 / magnitude : magnitude;
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(FunctionTest, ExponentialsAndLogarithms) {
       // GOL, 10^x, stops where x ln 10 would pass 2000, with the message of EXP.
       {"gol(666.6666666666666843)", 9, 0, " EXP"},
       {"gol(-667)", 9, 0, " EXP"},
+      {"gol(2)", 1, 100, ""},
+      {"gol(-3)", 1, 0.001L, ""},
       {"sqrt(16)", 1, 4, ""},
       {"sqrt(-4)", 9, 0, " SQRT(<0)"},
       // The failed root leaves -4 for the logarithm.
@@ -100,7 +102,7 @@ TEST_F(FunctionTest, ExponentialsAndLogarithms) {
   for (const EvalCase &c : cases) ExpectEvaluates(c);
   ExpectClose("exp(2000)", 0x1.4f7acf675508c7fep+2885L);  // about 3.88e868
   ExpectClose("exp(-2000)", 0x1.86b340fc78eb7d56p-2886L);
-  ExpectClose("gol(2)", 100);
+  ExpectClose("gol(0.5)", 0x1.94c583ada5b52920p+1L);  // sqrt 10
   ExpectClose("log(100)", 2);
   EXPECT_EQ(Calculate("gol(666.66666666666662877)").status, StatusValue);
   EXPECT_EQ(Calculate("gol(-666.66666666666662877)").status, StatusValue);

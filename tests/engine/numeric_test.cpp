@@ -143,6 +143,17 @@ TEST_F(NumericTest, NormalizeAngleReducesIntoMinusPiToPi) {
   EXPECT_TRUE(std::isnan(NormalizeAngle(kInfinity)));
 }
 
+TEST(ExactPower, OnlyForPowersThatAreFloat80Values) {
+  EXPECT_EQ(ExactPower(3, 2), 9);
+  EXPECT_EQ(ExactPower(10, 27), 1e27L);
+  EXPECT_EQ(ExactPower(0.5L, -3), 8);
+  EXPECT_EQ(ExactPower(3, -40), 1 / 12157665459056928801.0L);
+  EXPECT_EQ(ExactPower(3, 41), std::nullopt);   // 3^41 needs 65 bits
+  EXPECT_EQ(ExactPower(1.1L, 2), std::nullopt);  // 1.1 has 64 significant bits
+  EXPECT_EQ(ExactPower(4, 0.5L), std::nullopt);
+  EXPECT_EQ(ExactPower(-2, 2), std::nullopt);
+}
+
 TEST(Faculty, IsExactUpToTwenty) {
   EXPECT_EQ(Hex(Faculty(20)), Hex(2432902008176640000.0L));
   EXPECT_EQ(Faculty(5), 120);
