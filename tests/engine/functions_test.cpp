@@ -155,3 +155,18 @@ TEST_F(FunctionTest, RegisterRead) {
 TEST_F(FunctionTest, MessagesOfOneExpressionAccumulate) {
   ExpectEvaluates({"ln(0)+sqrt(-1)*exp(3000)-int(3e9)+tan(90)", 9, 0, " Log0 SQRT(<0) EXP INT TAN"});
 }
+
+TEST_F(FunctionTest, EveryFunctionWordHasAComputation) {
+  // A word without a computation would hand its argument back unchanged.
+  for (const char *word : {"ABS", "ASINH", "ASIN", "SINH", "SIN", "ACOSH", "COSH", "ACOS", "COS", "ATANH",
+                           "ATAN", "TANH", "TAN", "ACOTH", "COTH", "COT", "ARC", "EXP", "LN", "ROUND",
+                           "RNDG", "RND2", "RND3", "DEG", "SQRT", "SQR", "FRAC", "REG", "LOG", "GOL",
+                           "SIGN", "PLUS", "ERF", "INT", "IN", "FT", "NI", "TF"}) {
+    bool computes = false;
+    for (const char *argument : {"(-0.3)", "(1.2345)"}) {
+      Outcome got = Calculate(std::string(word) + argument);
+      computes = computes || got.status != StatusValue || got.value != EvaluateText(Text(argument));
+    }
+    EXPECT_TRUE(computes) << word;
+  }
+}
