@@ -30,7 +30,8 @@ constexpr Float80 kErfCoeffs[] = {
     7.2e-14L,             -1.1e-14L,           2e-15L,
 };
 
-// x * erfc(x) * e^(x^2) as a series in 32/x^2 - 1, for |x| >= 4.
+// x * erfc(x) * e^(x^2) as a series in 32/x^2 - 1, for |x| >= 4. It is used
+// up to 5.5; beyond, erf(x) is +-1 to within 7.4e-15.
 constexpr Float80 kErfTailCoeffs[] = {
     1.11185139L, -8.09033e-3L, 1.6777e-4L, -5.53e-6L, 2.4e-7L, -1e-8L,
 };
@@ -48,7 +49,8 @@ static_assert(kAsinSeries.degree == 16 && kErfSeries.degree == 26 && kErfTailSer
 constexpr Float80 kErfSeriesLimit = 4;
 constexpr Float80 kErfTailLimit = 5.5L;
 
-// Beyond these e^x and its reciprocal no longer make a sound hyperbolic value.
+// The hyperbolic routine refuses x beyond +-1e4 (giving 1e2000) and x whose
+// e^x falls to 1e-1000, about -2302.585; ACOSH takes x from 1 up to 20.
 constexpr Float80 kHyperbolicLimit = 1e4L;
 constexpr Float80 kHyperbolicOverflowResult = 1e2000L;
 constexpr Float80 kTinyExponential = 1e-1000L;
