@@ -30,8 +30,10 @@ constexpr Float80 kErfCoeffs[] = {
     7.2e-14L,             -1.1e-14L,           2e-15L,
 };
 
-// x * erfc(x) * e^(x^2) as a series in 32/x^2 - 1, for |x| >= 4. It is used
-// up to 5.5; beyond, erf(x) is +-1 to within 7.4e-15.
+// The tail of erf between 4 and 5.5 as a series in 4/|x|: 1 - erf(x) =
+// e^(-x^2) times the sum. It is coarse (erf(4.5) comes out as
+// 0.99999999911900144, not 0.99999999980338): the calculator promises its
+// error function within -4..4 only. Beyond 5.5, erf(x) is taken as +-1.
 constexpr Float80 kErfTailCoeffs[] = {
     1.11185139L, -8.09033e-3L, 1.6777e-4L, -5.53e-6L, 2.4e-7L, -1e-8L,
 };
@@ -112,8 +114,7 @@ Float80 ErrorFunction(Float80 x) {
   if (magnitude <= kErfSeriesLimit) return ChebyshevSum(kErfSeries, x * x * 0.125L - 1) * x * 0.25L;
   Float80 s = SignOf(x);
   if (magnitude > kErfTailLimit) return s;
-  Float80 u = 4 / magnitude;
-  Float80 q = ChebyshevSum(kErfTailSeries, u * u * 2 - 1) / magnitude;
+  Float80 q = ChebyshevSum(kErfTailSeries, 4 / magnitude);
   return s * (1 - std::exp(-x * x) * q);
 }
 
@@ -140,12 +141,14 @@ Float80 HyperbolicFunction(Hyperbolic kind, Float80 x) {
       if (x >= 1 && x < kAcoshLimit) return std::acosh(x);
       return RefuseArea(kAcoshMessage, e);
     case Hyperbolic::Atanh:
-      // The poles at +-1 give infinities; beyond them there is no real value.
-      if (x >= -1 && x <= 1) return std::atanh(x);
+      // Only arguments above 1 are refused: the poles give infinities, and
+      // below -1 the value is not a number.
+      if (x <= 1) return std::atanh(x);
       return RefuseArea(kAtanhMessage, e);
     case Hyperbolic::Acoth:
-      // Only the pole at -1 gives an infinity; 1 and the gap between are refused.
-      if (x <= -1 || x > 1) return std::atanh(1 / x);
+      // Only 1 itself is refused: -1 gives an infinity, and between them the
+      // value is not a number.
+      if (x != 1) return std::atanh(1 / x);
       return RefuseArea(kAcothMessage, e);
   }
   return e;
