@@ -1,0 +1,253 @@
+#include "decimal.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// A non-negative integer in base 10^9, least significant limb first. Base 10^9 lets the decimal
+// digits be read straight off the limbs once the value is built.
+constexpr std::uint32_t kLimbBase = 1'000'000'000;
+constexpr int kLimbDigits = 9;
+// The largest integer built is 2^64 * 5^16445 (a 64-bit significand of the smallest exponent):
+// 11515 digits need 1280 limbs; ten more are a margin.
+constexpr int kMaxLimbs = 1290;
+
+// Factors that keep limb * factor + carry below 2^64.
+constexpr std::uint64_t kTwoPowerStep = std::uint64_t{1} << 33;
+constexpr int kTwoPowerStepBits = 33;
+constexpr std::uint64_t kFivePowerStep = 6'103'515'625;  // 5^14
+constexpr int kFivePowerStepCount = 14;
+
+struct BigDecimal {
+  std::uint32_t Limb[kMaxLimbs];
+  int Size = 0;
+
+  explicit BigDecimal(std::uint64_t value) {
+    do {
+      Limb[Size++] = static_cast<std::uint32_t>(value % kLimbBase);
+      value /= kLimbBase;
+    } while (value != 0);
+  }
+
+  void Multiply(std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < Size; ++i) {
+      std::uint64_t product = Limb[i] * factor + carry;
+      Limb[i] = static_cast<std::uint32_t>(product % kLimbBase);
+      carry = product / kLimbBase;
+    }
+    while (carry != 0) {
+      Limb[Size++] = static_cast<std::uint32_t>(carry % kLimbBase);
+      carry /= kLimbBase;
+    }
+  }
+
+  void MultiplyByPowerOfTwo(int n) {
+    for (; n >= kTwoPowerStepBits; n -= kTwoPowerStepBits) Multiply(kTwoPowerStep);
+    if (n > 0) Multiply(std::uint64_t{1} << n);
+  }
+
+  void MultiplyByPowerOfFive(int n) {
+    for (; n >= kFivePowerStepCount; n -= kFivePowerStepCount) Multiply(kFivePowerStep);
+    std::uint64_t factor = 1;
+    for (; n > 0; --n) factor *= 5;
+    if (factor > 1) Multiply(factor);
+  }
+};
+
+// Two decimal digits for each number 0..99, so a chunk is split a pair at a time.
+constexpr auto kDigitPairs = [] {
+  struct Pairs {
+    std::uint8_t Digit[100][2];
+  } pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.Digit[i][0] = static_cast<std::uint8_t>(i / 10);
+    pairs.Digit[i][1] = static_cast<std::uint8_t>(i % 10);
+  }
+  return pairs;
+}();
+
+// The leading digits of an expansion as they are read, a whole chunk at a time, so a few more
+// than the expansion keeps; then whether any non-zero digit follows the ones kept.
+inline constexpr int kWantedDigits = kExpansionDigits + 1;
+struct LeadingDigits {
+  std::uint8_t Digit[kWantedDigits + 40];
+  int Count = 0;
+  bool Sticky = false;
+
+  bool Full() const { return Count >= kWantedDigits; }
+
+  // Appends exactly `length` digits of `value`, leading zeros included (length <= 20).
+  void Append(std::uint64_t value, int length) {
+    int i = Count + length;
+    Count = i;
+    for (; length >= 2; length -= 2) {
+      const std::uint8_t *pair = kDigitPairs.Digit[value % 100];
+      value /= 100;
+      Digit[--i] = pair[1];
+      Digit[--i] = pair[0];
+    }
+    if (length == 1) Digit[--i] = static_cast<std::uint8_t>(value % 10);
+  }
+
+  // Moves the digits after the wanted ones into Sticky.
+  void Settle() {
+    for (int i = kWantedDigits; i < Count; ++i) Sticky = Sticky || Digit[i] != 0;
+    if (Count > kWantedDigits) Count = kWantedDigits;
+  }
+};
+
+int DecimalLength(std::uint64_t value) {
+  int length = 1;
+  for (; value >= 100; value /= 100) length += 2;
+  return value >= 10 ? length + 1 : length;
+}
+
+// Reads the leading digits of the integer and returns its number of digits.
+int ReadLeadingDigits(const BigDecimal &big, LeadingDigits &lead) {
+  int top = big.Size - 1;
+  int topLength = DecimalLength(big.Limb[top]);
+  lead.Append(big.Limb[top], topLength);
+  int i = top - 1;
+  for (; i >= 0 && !lead.Full(); --i) lead.Append(big.Limb[i], kLimbDigits);
+  for (; i >= 0 && !lead.Sticky; --i) lead.Sticky = big.Limb[i] != 0;
+  return top * kLimbDigits + topLength;
+}
+
+// The 64-bit significand and binary exponent of an x87 extended value: magnitude = m * 2^q.
+struct BinaryParts {
+  std::uint64_t Significand;
+  int Exponent;
+};
+
+BinaryParts SplitExtended(Float80 value) {
+  unsigned char bytes[sizeof(Float80)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  BinaryParts parts;
+  std::memcpy(&parts.Significand, bytes, 8);
+  int biased = (bytes[8] | bytes[9] << 8) & 0x7FFF;
+  // A biased exponent of 0 (zero and denormals) scales like 1.
+  parts.Exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return parts;
+}
+
+using Wide = unsigned __int128;
+
+// An integer below 2^127, so that value / 10^19 fits 64 bits; returns its number of digits.
+constexpr int kMaxWideIntegerBits = 127;
+constexpr std::uint64_t kTenPower19 = 10'000'000'000'000'000'000u;
+
+int ReadWideInteger(Wide value, LeadingDigits &lead) {
+  if (value >> 64 == 0) {
+    int length = DecimalLength(static_cast<std::uint64_t>(value));
+    lead.Append(static_cast<std::uint64_t>(value), length);
+    return length;
+  }
+  auto high = static_cast<std::uint64_t>(value / kTenPower19);
+  int length = DecimalLength(high);
+  lead.Append(high, length);
+  lead.Append(static_cast<std::uint64_t>(value % kTenPower19), 19);
+  return length + 19;
+}
+
+// Fractions of at most this many bits can be multiplied by 10^8 inside 128 bits, and by 100
+// with at most the second number.
+constexpr int kMaxEightDigitFractionBits = 101;
+constexpr int kMaxWideFractionBits = 121;
+
+// Reads fraction / 2^s a chunk of Length digits at a time (Scale = 10^Length). Zeros right after
+// the point only lower `exponent`, the decimal exponent of the first digit.
+template <std::uint32_t Scale, int Length>
+void ReadFractionChunks(Wide fraction, int s, LeadingDigits &lead, int &exponent) {
+  Wide mask = (Wide{1} << s) - 1;
+  while (fraction != 0 && !lead.Full()) {
+    fraction *= Scale;
+    auto chunk = static_cast<std::uint32_t>(fraction >> s);
+    fraction &= mask;
+    if (lead.Count > 0) {
+      lead.Append(chunk, Length);
+    } else if (chunk != 0) {
+      int length = DecimalLength(chunk);
+      exponent -= Length - length;
+      lead.Append(chunk, length);
+    } else {
+      exponent -= Length;
+    }
+  }
+  lead.Sticky = fraction != 0;
+}
+
+// The expansion of m / 2^s for s up to 121, straight in 128-bit arithmetic: the integer part,
+// then the fraction eight digits at a time while the product fits, else two.
+// Returns the decimal exponent of the first digit.
+int ReadWideFraction(std::uint64_t m, int s, LeadingDigits &lead) {
+  std::uint64_t integer = s < 64 ? m >> s : 0;
+  Wide fraction = Wide{m} & ((Wide{1} << s) - 1);
+  int exponent = -1;
+  if (integer != 0) {
+    int length = DecimalLength(integer);
+    lead.Append(integer, length);
+    exponent = length - 1;
+  }
+  if (s <= kMaxEightDigitFractionBits)
+    ReadFractionChunks<100'000'000, 8>(fraction, s, lead, exponent);
+  else
+    ReadFractionChunks<100, 2>(fraction, s, lead, exponent);
+  // The expansion ends in 5 (m is odd), so zeros at the end only filled the last chunk.
+  while (lead.Count > 0 && lead.Digit[lead.Count - 1] == 0) --lead.Count;
+  return exponent;
+}
+
+void RoundUpLast(DecimalExpansion &x) {
+  int i = x.Count - 1;
+  while (i >= 0 && x.Digits[i] == 9) --i;
+  if (i < 0) {
+    x.Digits[0] = 1;
+    x.Count = 1;
+    ++x.Exponent;
+    return;
+  }
+  ++x.Digits[i];
+  x.Count = i + 1;  // the digits after it became zeros and are dropped
+}
+
+}  // namespace
+
+DecimalExpansion ExpandDecimal(Float80 value) {
+  DecimalExpansion x;
+  BinaryParts parts = SplitExtended(value);
+  if (parts.Significand == 0) return x;
+  // Dropping the significand's trailing zero bits keeps the numbers small: 5 = 5 * 2^0.
+  int zeros = std::countr_zero(parts.Significand);
+  std::uint64_t m = parts.Significand >> zeros;
+  int q = parts.Exponent + zeros;
+
+  LeadingDigits lead;
+  if (q >= 0 && std::bit_width(m) + q <= kMaxWideIntegerBits) {
+    x.Exponent = ReadWideInteger(Wide{m} << q, lead) - 1;
+  } else if (q < 0 && -q <= kMaxWideFractionBits) {
+    x.Exponent = ReadWideFraction(m, -q, lead);
+  } else {
+    // An integer is m * 2^q; a value with a fraction is m * 5^-q / 10^-q, whose expansion ends
+    // exactly -q places after the point with a non-zero digit (m is odd).
+    BigDecimal big(m);
+    int fractionDigits = 0;
+    if (q >= 0) {
+      big.MultiplyByPowerOfTwo(q);
+    } else {
+      big.MultiplyByPowerOfFive(-q);
+      fractionDigits = -q;
+    }
+    x.Exponent = ReadLeadingDigits(big, lead) - 1 - fractionDigits;
+  }
+  lead.Settle();
+
+  x.Count = lead.Count < kExpansionDigits ? lead.Count : kExpansionDigits;
+  std::memcpy(x.Digits, lead.Digit, static_cast<std::size_t>(x.Count));
+  if (lead.Count <= kExpansionDigits) return x;
+  int next = lead.Digit[kExpansionDigits];
+  bool up = next > 5 || (next == 5 && (lead.Sticky || x.Digits[kExpansionDigits - 1] % 2 == 1));
+  if (up) RoundUpLast(x);
+  return x;
+}
