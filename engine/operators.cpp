@@ -1,5 +1,7 @@
 #include "operators.h"
 
+#include <cmath>
+
 void ApplyAdditiveOperator(char code, Float80 a, Float80 b, Float80 &result) {
   if (code == '+') result = a + b;
 }
@@ -8,4 +10,4 @@ void ApplyMultiplicativeOperator(char code, Float80 a, Float80 b, Float80 &resul
   if (code == '/') result = a / b;
 }
 
-void ApplyPower(Float80, Float80, Float80 &) {}
+void ApplyPower(Float80 a, Float80 b, Float80 &result) { result = std::pow(a, b); }

@@ -1,8 +1,328 @@
 #include "tokenizer.h"
 
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+#include "numeric.h"
 #include "state.h"
 
-std::uint16_t NextToken() { return TokEnd; }
+namespace {
+
+struct Keyword {
+  std::string_view word;
+  Token token;
+  Float80 value = 0;  // for TokNumber: the named constant
+};
+
+// ORDER KEYWORDS: the words are tested one after the other as prefixes of the
+// rest, and the first that matches decides, so a longer word must come before
+// any shorter word that begins it (ASINH, ASIN, SINH, SIN; SQRT, SQR; INT, IN).
+// "C" comes last, so C1 is the constant C followed by the number 1, never a cell.
+constexpr std::array<Keyword, 57> kKeywords = {{
+    {"CAL", TokNumber, kCalorie},
+    {"LN2", TokNumber, kLn2},
+    {"LN10", TokNumber, kLn10},
+    {"LOG2", TokNumber, kLog10Of2},
+    {"ABS", TokFunction},
+    {"ASINH", TokFunction},
+    {"ASIN", TokFunction},
+    {"SINH", TokFunction},
+    {"SIN", TokFunction},
+    {"ACOSH", TokFunction},
+    {"COSH", TokFunction},
+    {"ACOS", TokFunction},
+    {"COS", TokFunction},
+    {"ATANH", TokFunction},
+    {"ATAN", TokFunction},
+    {"TANH", TokFunction},
+    {"TAN", TokFunction},
+    {"ACOTH", TokFunction},
+    {"COTH", TokFunction},
+    {"COT", TokFunction},
+    {"ARC", TokFunction},
+    {"EXP", TokFunction},
+    {"LN", TokFunction},
+    {"ROUND", TokFunction},
+    {"RNDG", TokFunction},
+    {"RND2", TokFunction},
+    {"RND3", TokFunction},
+    {"DEG", TokFunction},
+    {"SQRT", TokFunction},
+    {"SQR", TokFunction},
+    {"FRAC", TokFunction},
+    {"REG", TokFunction},
+    {"LOG", TokFunction},
+    {"GOL", TokFunction},
+    {"SIGN", TokFunction},
+    {"PLUS", TokFunction},
+    {"ERF", TokFunction},
+    {"INT", TokFunction},
+    {"IN", TokFunction},
+    {"FT", TokFunction},
+    {"NI", TokFunction},
+    {"TF", TokFunction},
+    {"PI", TokNumber, kPi},
+    {"AND", TokAnd},
+    {"OR", TokOr},
+    {"DIAG", TokDiag},
+    {"RMOD", TokRmod},
+    {"MOD", TokMod},
+    {"PAR", TokPar},
+    {"QAR", TokQar},
+    {"DEV", TokDev},
+    {"REAL", TokReal},
+    {"IMAG", TokImag},
+    {"PHI", TokPhi},
+    {"RT2", TokNumber, kSqrt2},
+    {"RT3", TokNumber, kSqrt3},
+    {"C", TokNumber, kSpeedOfLight},
+}};
+
+struct SingleChar {
+  char c;
+  Token token;
+};
+
+// "$", ";", "_" and "{" have effects of their own beyond the token code.
+constexpr std::array<SingleChar, 17> kSingleChars = {{
+    {'#', TokPar},      {'$', TokNumber},     {'%', TokPercent},     {'(', TokOpenParen},
+    {')', TokCloseParen}, {'*', TokTimes},    {'+', TokPlus},        {'-', TokMinus},
+    {'/', TokDivide},   {':', TokDivide},     {';', TokEnd},         {'<', TokLess},
+    {'>', TokGreater},  {'\\', TokMod},       {'^', TokPower},       {'_', TokPower},
+    {'{', TokNumber},
+}};
+
+constexpr std::string_view kSquared = "\xC2\xB2";  // "²"
+constexpr std::string_view kPiSign = "\xCF\x80";   // "π"
+constexpr std::string_view kDegreeSign = "\xC2\xB0";  // "°"
+constexpr std::string_view kAngleMessage = "n\xC2\xB0" "59'59\"";
+constexpr std::string_view kFacultyMessage = "0..20! allowed";
+constexpr int kMaxFaculty = 20;
+constexpr std::size_t kMaxExponentDigits = 5;
+// An angle's minutes and seconds are looked for only while the quote marks
+// stand this early in the rest.
+constexpr std::size_t kQuoteReach = 11;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+EvalStackEntry &Entry() { return Engine.CurrentEntry; }
+Text &Rest() { return Engine.InputRest; }
+
+bool MatchKeyword(std::string_view word) {
+  if (!Rest().StartsWith(word)) return false;
+  Entry().OpText.Assign(word);
+  Rest().DeleteFront(word.size());
+  return true;
+}
+
+// The message for a malformed literal: the literal between double quotes,
+// after an optional lead-in.
+void ReportLiteral(std::string_view lead, const Text &literal) {
+  Text message(lead);
+  message.Append('"');
+  message.Append(literal.view());
+  message.Append('"');
+  ReportMathError(message.view());
+}
+
+// Numbers are always written with "." whatever locale the program runs in.
+Float80 DecimalToFloat80(const Text &literal) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  char buffer[kShortTextCapacity + 1];
+  std::memcpy(buffer, literal.data(), literal.size());
+  buffer[literal.size()] = '\0';
+  return strtold_l(buffer, nullptr, c_locale);
+}
+
+// 1-based byte position of c in text, 0 when absent.
+std::size_t PositionOf(const Text &text, char c) {
+  std::size_t at = text.view().find(c);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::size_t QuotePositions(const Text &text) { return PositionOf(text, '\'') + PositionOf(text, '"'); }
+
+// Minutes and seconds after a whole-degree literal: 35°12'45". The quotients
+// are single precision, so 12' adds 0.20000000298023223876953125.
+void AddMinutesAndSeconds() {
+  Text rest = Rest();
+  for (std::size_t q = QuotePositions(rest); q >= 1 && q <= kQuoteReach; q = QuotePositions(rest)) {
+    std::size_t count = 0;
+    unsigned amount = 0;
+    while (IsDigit(rest.At(count))) {
+      if (count < 3) amount = amount * 10 + static_cast<unsigned>(rest[count] - '0');
+      ++count;
+    }
+    if (amount > 60 || count == 0 || count > 2) {
+      ReportMathError(kAngleMessage);
+      return;
+    }
+    char mark = rest.At(count);
+    if (mark != '\'' && mark != '"') return;
+    float share = static_cast<float>(amount) / (mark == '\'' ? 60.0f : 3600.0f);
+    Entry().Value += static_cast<Float80>(share);
+    rest.DeleteFront(count + 1);
+    Rest() = rest;
+    if (mark == '"') return;
+  }
+}
+
+void ApplyAngle(const Text &literal) {
+  bool whole_degrees = literal.view().find_first_of(".E") == std::string_view::npos;
+  if (whole_degrees) AddMinutesAndSeconds();
+  // Degree mode keeps the literal in degrees; the trigonometric functions
+  // convert it.
+  if (Engine.AngleFactor > 0.5L) Entry().Value *= Engine.DegreeFactor;
+}
+
+void ApplyFaculty(const Text &literal) {
+  int n = 0;
+  if (literal.size() <= 2) {
+    for (char c : literal.view())
+      if (IsDigit(c)) n = n * 10 + (c - '0');
+  } else {
+    ReportLiteral(kFacultyMessage, literal);
+  }
+  if (n < 1) n = 1;
+  if (n <= kMaxFaculty) {
+    Entry().Value = Faculty(n);
+  } else {
+    Text message(kFacultyMessage);
+    message.Append('>');
+    ReportMathError(message.view());
+  }
+}
+
+std::uint16_t ScanNumber() {
+  const Text &rest = Rest();
+  Text literal;
+  std::size_t i = 0;
+  bool separator = false;
+  for (;; ++i) {
+    char c = rest.At(i);
+    if (IsDigit(c)) {
+      literal.Append(c);
+    } else if ((c == '.' || c == ',') && !separator) {
+      separator = true;
+      literal.Append('.');
+    } else {
+      break;
+    }
+  }
+  bool exponent_without_digits = false;
+  if (rest.At(i) == 'E') {
+    literal.Append(rest[i++]);
+    if (rest.At(i) == '+' || rest.At(i) == '-') literal.Append(rest[i++]);
+    std::size_t digits = 0;
+    while (digits < kMaxExponentDigits && IsDigit(rest.At(i))) {
+      literal.Append(rest[i++]);
+      ++digits;
+    }
+    exponent_without_digits = digits == 0;
+  }
+  if (exponent_without_digits) {
+    ReportLiteral("", literal);
+    Entry().Value = 0;
+  } else {
+    Entry().Value = DecimalToFloat80(literal);
+  }
+  Rest().DeleteFront(i);
+
+  if (Rest().StartsWith(kDegreeSign)) {
+    Rest().DeleteFront(kDegreeSign.size());
+    ApplyAngle(literal);
+  } else if (Rest().StartsWith("!")) {
+    Rest().DeleteFront(1);
+    ApplyFaculty(literal);
+  }
+  return TokNumber;
+}
+
+// A letter followed by digits names a spreadsheet cell: A12. Cells are
+// always worth 0, and an expression holding one is marked as a formula.
+bool ScanCellReference() {
+  Text &rest = Rest();
+  if (!(rest.At(0) >= 'A' && rest.At(0) <= 'Z') || !IsDigit(rest.At(1))) return false;
+  Entry().CellColumn = rest[0];
+  rest.DeleteFront(1);
+  std::size_t count = 0;
+  unsigned row = 0;
+  while (IsDigit(rest.At(count))) {
+    if (count < 3) row = row * 10 + static_cast<unsigned>(rest[count] - '0');
+    ++count;
+  }
+  rest.DeleteFront(count);
+  Entry().CellRow = static_cast<std::uint8_t>(count <= 2 && row >= 1 ? row : 1);
+  Engine.Formula = true;
+  return true;
+}
+
+std::uint16_t ScanWord() {
+  for (const Keyword &keyword : kKeywords) {
+    if (!MatchKeyword(keyword.word)) continue;
+    if (keyword.token == TokNumber) Entry().Value = keyword.value;
+    return keyword.token;
+  }
+  if (ScanCellReference()) return TokCellRef;
+  std::size_t length = 0;
+  while (IsLetter(Rest().At(length))) ++length;
+  Text word(Rest().view().substr(0, length));
+  Rest().DeleteFront(length);
+  ReportFatalError(word.view());
+  return TokBad;
+}
+
+// "²" and "π" become the one-byte stand-ins "_" and "{", which a user may
+// also type directly.
+void RewriteTwoByteSign(std::string_view sign, char stand_in) {
+  if (!Rest().StartsWith(sign)) return;
+  Rest().DeleteFront(sign.size() - 1);
+  Rest()[0] = stand_in;
+}
+
+std::uint16_t ScanSymbol() {
+  RewriteTwoByteSign(kSquared, '_');
+  RewriteTwoByteSign(kPiSign, '{');
+  char c = Rest()[0];
+  Rest().DeleteFront(1);
+  for (const SingleChar &row : kSingleChars) {
+    if (row.c != c) continue;
+    switch (c) {
+      case '$':
+        Entry().Value = GetLastResult();
+        break;
+      case '{':
+        Entry().Value = kPi;
+        break;
+      case '_':
+        // x² reads as x ^ 2; the blank keeps a following digit out of the
+        // exponent, so 3²5 is a syntax error and not 3^25.
+        if (!Rest().empty()) Rest().Prepend(" ");
+        Rest().Prepend("2");
+        break;
+    }
+    return row.token;
+  }
+  ReportFatalError(std::string_view(&c, 1));
+  return TokBad;
+}
+
+}  // namespace
+
+std::uint16_t NextToken() {
+  Text &rest = Rest();
+  std::size_t blanks = 0;
+  while (rest.At(blanks) == ' ') ++blanks;
+  rest.DeleteFront(blanks);
+  if (rest.empty()) return TokEnd;
+  char c = rest[0];
+  if (IsDigit(c)) return ScanNumber();
+  if (c >= '@' && c <= 'Z') return ScanWord();
+  return ScanSymbol();
+}
 
 Text UpperCaseText(const Text &text) {
   Text upper = text;
