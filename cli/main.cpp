@@ -222,7 +222,7 @@ public:
       out_.Put('\n');
       return true;
     }
-    Text input = text;
+    if (json_) input_ = text;
     std::uint16_t status = 0;
     Float80 value = Evaluate(text, status);
     bool good = status == StatusValue;
@@ -232,7 +232,7 @@ public:
     }
     if (json_) {
       out_.Put(R"({"input": )");
-      PutJsonString(out_, input);
+      PutJsonString(out_, input_);
       out_.Put(R"(, "status": )");
       PutStatus(status);
       out_.Put(R"(, "value": ")");
@@ -278,6 +278,7 @@ private:
   bool json_;
   OutputBuffer &out_;
   DisplaySettings settings_;
+  Text input_;   // the cleaned expression, for JSON
   Text result_;
 };
 

@@ -199,6 +199,107 @@ int ReadWideFraction(std::uint64_t m, int s, LeadingDigits &lead) {
   return exponent;
 }
 
+// Far from 1 the exact integers grow to thousands of digits. There the leading digits come from
+// x * 10^(20-E) in 128-bit floating point instead, and the exact way is taken only when that
+// lands too close to a rounding boundary to be sure.
+
+// A positive number Mantissa * 2^Exponent with the mantissa's top bit set.
+struct WideFloat {
+  Wide Mantissa;
+  int Exponent;
+};
+
+// The product, truncated to 128 bits: relative error below 2^-126.
+constexpr WideFloat Multiply(WideFloat a, WideFloat b) {
+  Wide al = static_cast<std::uint64_t>(a.Mantissa), ah = a.Mantissa >> 64;
+  Wide bl = static_cast<std::uint64_t>(b.Mantissa), bh = b.Mantissa >> 64;
+  Wide low = al * bl, cross1 = al * bh, cross2 = ah * bl;
+  Wide middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+  Wide top = ah * bh + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  int exponent = a.Exponent + b.Exponent + 128;
+  if (top >> 127 == 0) {
+    top = top << 1 | static_cast<std::uint64_t>(middle) >> 63;
+    --exponent;
+  }
+  return {top, exponent};
+}
+
+// 10^(2^i) and 10^-(2^i) for i = 0..12, each squared from the one before: the relative error of
+// entry i stays below 2^(i+1) * 2^-126. |20 - E| never reaches 2^13.
+constexpr int kPowerSteps = 13;
+struct PowerTable {
+  WideFloat Entry[kPowerSteps];
+};
+constexpr PowerTable SquaredPowers(WideFloat base) {
+  PowerTable table{};
+  table.Entry[0] = base;
+  for (int i = 1; i < kPowerSteps; ++i) table.Entry[i] = Multiply(table.Entry[i - 1], table.Entry[i - 1]);
+  return table;
+}
+constexpr PowerTable kTenPowers = SquaredPowers({Wide{10} << 124, -124});
+constexpr PowerTable kTenthPowers = SquaredPowers({~Wide{0} / 5 * 4, -131});  // 2^130/5 * 2^-131
+
+// 10^k with a relative error below 2^-112 (the errors of at most 13 entries and products).
+WideFloat PowerOfTen(int k) {
+  const PowerTable &table = k >= 0 ? kTenPowers : kTenthPowers;
+  unsigned n = static_cast<unsigned>(k >= 0 ? k : -k);
+  WideFloat power{Wide{1} << 127, -127};
+  for (int i = 0; n != 0; ++i, n >>= 1)
+    if (n & 1) power = Multiply(power, table.Entry[i]);
+  return power;
+}
+
+// x * 10^(20-E) is kept with this many fraction bits; 10^21 of it still fits 126 bits.
+constexpr int kScaledFractionBits = 56;
+constexpr Wide kScaledOne = Wide{1} << kScaledFractionBits;
+constexpr Wide kTenPower20 = Wide{kTenPower19} * 10;
+constexpr Wide kScaledLow = kTenPower20 * kScaledOne;
+constexpr Wide kScaledHigh = kScaledLow * 10;
+// The scaled value is off by less than 2^-38 (2^70 * 2^-112, times 10 after one correction of
+// E); closer than 2^-32 to a boundary, the exact way decides.
+constexpr Wide kScaledMargin = Wide{1} << (kScaledFractionBits - 32);
+
+// The digits of m * 2^q rounded to 21 digits, or false when only exact arithmetic can tell.
+bool ApproximateExpansion(std::uint64_t m, int q, DecimalExpansion &x) {
+  // log10(2) as 1292913986 / 2^32: the estimate is E or E+1.
+  int binaryExponent = q + static_cast<int>(std::bit_width(m));
+  int estimate = static_cast<int>((static_cast<std::int64_t>(binaryExponent) * 1292913986) >> 32);
+  WideFloat power = PowerOfTen(20 - estimate);
+  // m * power.Mantissa is 192 bits: words (high : low).
+  Wide productLow = m * Wide{static_cast<std::uint64_t>(power.Mantissa)};
+  Wide productHigh = m * (power.Mantissa >> 64) + (productLow >> 64);
+  int shift = -(q + power.Exponent + kScaledFractionBits);
+  Wide scaled;
+  if (shift < 0 || shift >= 128 + 64) return false;
+  if (shift < 64) {
+    if (productHigh >> (62 + shift) != 0) return false;
+    scaled = productHigh << (64 - shift) | static_cast<std::uint64_t>(productLow) >> shift;
+  } else {
+    scaled = productHigh >> (shift - 64);
+  }
+  int exponent = estimate;
+  if (scaled < kScaledLow) {
+    scaled *= 10;
+    --exponent;
+  }
+  if (scaled < kScaledLow + kScaledMargin || scaled >= kScaledHigh - kScaledMargin) return false;
+  Wide fraction = scaled & (kScaledOne - 1);
+  Wide half = kScaledOne / 2;
+  if (fraction + kScaledMargin >= half && fraction <= half + kScaledMargin) return false;
+
+  bool up = fraction > half;
+  Wide digits = (scaled >> kScaledFractionBits) + (up ? 1 : 0);
+  LeadingDigits lead;
+  int length = ReadWideInteger(digits, lead);  // 21 digits, or 22 when rounding reached 10^21
+  x.Exponent = exponent + length - kExpansionDigits;
+  x.Count = length > kExpansionDigits ? 1 : kExpansionDigits;
+  std::memcpy(x.Digits, lead.Digit, kExpansionDigits);
+  // A rounding up that carried leaves zeros, which go.
+  if (up)
+    while (x.Digits[x.Count - 1] == 0) --x.Count;
+  return true;
+}
+
 void RoundUpLast(DecimalExpansion &x) {
   int i = x.Count - 1;
   while (i >= 0 && x.Digits[i] == 9) --i;
@@ -212,37 +313,11 @@ void RoundUpLast(DecimalExpansion &x) {
   x.Count = i + 1;  // the digits after it became zeros and are dropped
 }
 
-}  // namespace
-
-DecimalExpansion ExpandDecimal(Float80 value) {
-  DecimalExpansion x;
-  BinaryParts parts = SplitExtended(value);
-  if (parts.Significand == 0) return x;
-  // Dropping the significand's trailing zero bits keeps the numbers small: 5 = 5 * 2^0.
-  int zeros = std::countr_zero(parts.Significand);
-  std::uint64_t m = parts.Significand >> zeros;
-  int q = parts.Exponent + zeros;
-
-  LeadingDigits lead;
-  if (q >= 0 && std::bit_width(m) + q <= kMaxWideIntegerBits) {
-    x.Exponent = ReadWideInteger(Wide{m} << q, lead) - 1;
-  } else if (q < 0 && -q <= kMaxWideFractionBits) {
-    x.Exponent = ReadWideFraction(m, -q, lead);
-  } else {
-    // An integer is m * 2^q; a value with a fraction is m * 5^-q / 10^-q, whose expansion ends
-    // exactly -q places after the point with a non-zero digit (m is odd).
-    BigDecimal big(m);
-    int fractionDigits = 0;
-    if (q >= 0) {
-      big.MultiplyByPowerOfTwo(q);
-    } else {
-      big.MultiplyByPowerOfFive(-q);
-      fractionDigits = -q;
-    }
-    x.Exponent = ReadLeadingDigits(big, lead) - 1 - fractionDigits;
-  }
+// Rounds the digits read to 21, ties to even.
+DecimalExpansion RoundTo21Digits(LeadingDigits &lead, int exponent) {
   lead.Settle();
-
+  DecimalExpansion x;
+  x.Exponent = exponent;
   x.Count = lead.Count < kExpansionDigits ? lead.Count : kExpansionDigits;
   std::memcpy(x.Digits, lead.Digit, static_cast<std::size_t>(x.Count));
   if (lead.Count <= kExpansionDigits) return x;
@@ -250,4 +325,53 @@ DecimalExpansion ExpandDecimal(Float80 value) {
   bool up = next > 5 || (next == 5 && (lead.Sticky || x.Digits[kExpansionDigits - 1] % 2 == 1));
   if (up) RoundUpLast(x);
   return x;
+}
+
+// An integer is m * 2^q; a value with a fraction is m * 5^-q / 10^-q, whose expansion ends
+// exactly -q places after the point with a non-zero digit (m is odd).
+DecimalExpansion ExactExpansion(std::uint64_t m, int q) {
+  BigDecimal big(m);
+  int fractionDigits = 0;
+  if (q >= 0) {
+    big.MultiplyByPowerOfTwo(q);
+  } else {
+    big.MultiplyByPowerOfFive(-q);
+    fractionDigits = -q;
+  }
+  LeadingDigits lead;
+  int length = ReadLeadingDigits(big, lead);
+  return RoundTo21Digits(lead, length - 1 - fractionDigits);
+}
+
+// The odd significand m and exponent q with magnitude = m * 2^q; false for zero. Dropping the
+// trailing zero bits keeps the numbers small: 5 = 5 * 2^0.
+bool SplitOdd(Float80 value, std::uint64_t &m, int &q) {
+  BinaryParts parts = SplitExtended(value);
+  if (parts.Significand == 0) return false;
+  int zeros = std::countr_zero(parts.Significand);
+  m = parts.Significand >> zeros;
+  q = parts.Exponent + zeros;
+  return true;
+}
+
+}  // namespace
+
+DecimalExpansion ExpandDecimal(Float80 value) {
+  std::uint64_t m;
+  int q;
+  if (!SplitOdd(value, m, q)) return DecimalExpansion{};
+  LeadingDigits lead;
+  if (q >= 0 && std::bit_width(m) + q <= kMaxWideIntegerBits)
+    return RoundTo21Digits(lead, ReadWideInteger(Wide{m} << q, lead) - 1);
+  if (q < 0 && -q <= kMaxWideFractionBits) return RoundTo21Digits(lead, ReadWideFraction(m, -q, lead));
+  DecimalExpansion x;
+  if (ApproximateExpansion(m, q, x)) return x;
+  return ExactExpansion(m, q);
+}
+
+DecimalExpansion ExpandDecimalExactly(Float80 value) {
+  std::uint64_t m;
+  int q;
+  if (!SplitOdd(value, m, q)) return DecimalExpansion{};
+  return ExactExpansion(m, q);
 }

@@ -21,6 +21,12 @@ struct DecimalExpansion {
   int At(int i) const { return i >= 0 && i < Count ? Digits[i] : 0; }
 };
 
-// Works with exact big-number arithmetic on the stack, so every value, denormals included, gets
-// its true digits; the sign of `value` is ignored. `value` must be finite.
+// The expansion of a finite value's magnitude, denormals included, computed on the stack. Near 1
+// it works in exact 128-bit arithmetic; far from 1 it scales by a power of ten in 128-bit
+// floating point and falls back to exact big-number arithmetic when that is too close to a
+// rounding boundary to be sure.
 DecimalExpansion ExpandDecimal(Float80 value);
+
+// The same digits by exact big-number arithmetic alone: thousands of digits' work for values
+// far from 1. It stands behind ExpandDecimal's scaled way.
+DecimalExpansion ExpandDecimalExactly(Float80 value);

@@ -217,18 +217,18 @@ NumberText FormatModeText(Float80 value, DisplayMode mode, int precision, int di
 
 char OtherSeparator(char c) { return c == '.' ? ',' : '.'; }
 
-// The rightmost "." or "," is the decimal separator, turned into a comma when asked; every
-// separator to its left becomes the other mark of the pair.
-void SetSeparators(Text &text, bool decimalComma) {
-  char mark = 0;
+// The decimal comma: the rightmost "." or "," is the decimal separator and becomes the other mark
+// of the pair; every separator to its left becomes the mark the decimal separator had.
+// 1,234,567.89 becomes 1.234.567,89.
+void SwapSeparators(Text &text) {
+  char decimal = 0;
   for (std::size_t i = text.size(); i-- > 0;) {
     if (text[i] != '.' && text[i] != ',') continue;
-    if (mark == 0) {
-      mark = decimalComma ? OtherSeparator(text[i]) : text[i];
-      text[i] = mark;
-      mark = OtherSeparator(mark);
+    if (decimal == 0) {
+      decimal = text[i];
+      text[i] = OtherSeparator(decimal);
     } else {
-      text[i] = mark;
+      text[i] = decimal;
     }
   }
 }
@@ -251,7 +251,8 @@ Text FormatResultText(Float80 value, const DisplaySettings &settings) {
   if (ResultLength(number, settings.CurrencySign) > kShortTextCapacity)
     number = FormatModeText(value, settings.Mode, settings.Precision, settings.Digits, true);
   Text text(number.view());
-  if (!text.empty()) SetSeparators(text, settings.SwapSeparators);
+  // Without the decimal comma FormatNumber's marks stand as they are.
+  if (settings.SwapSeparators) SwapSeparators(text);
   if (text.view().find('$') != std::string_view::npos) {
     text.Truncate(text.size() - 1);
     text.Append(settings.CurrencySign);

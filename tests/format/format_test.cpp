@@ -54,6 +54,9 @@ TEST(ExpandDecimal, KeepsIntegerZerosAndRoundsTo21DigitsTiesToEven) {
       {__LINE__, 1048577.0L / 4194304, "250000238418579101562", -1},
       {__LINE__, 1048579.0L / 4194304, "250000715255737304688", -1},
       {__LINE__, -1234.5L, "12345", 3},
+      // 2^69 * 10^27: far from 1, yet the digits after the 21st are exactly zero.
+      {__LINE__, 0x1p96L * 7450580596923828125.0L, "590295810358705651712", 47},
+      {__LINE__, 1e300L, "100000000000000000001", 300},
       {__LINE__, kDenormMin, "364519953188247460253", -4951},
       {__LINE__, kMax, "118973149535723176502", 4932},
   };
@@ -89,6 +92,19 @@ TEST(ExpandDecimal, AgreesWithTheCLibraryOverTheWholeRange) {
     got.resize(21, '0');
     ASSERT_EQ(got, want) << printed;
     ASSERT_EQ(x.Exponent, wantExponent) << printed;
+  }
+}
+
+// Far from 1 the digits come from a scaled 128-bit approximation; the exact big-number way must
+// give the same, including the rounding after the 21st digit.
+TEST(ExpandDecimal, ScaledDigitsMatchTheExactOnes) {
+  std::mt19937_64 random(4932);
+  for (int i = 0; i < 300; ++i) {
+    Float80 value = std::ldexp(static_cast<Float80>(random() | 1), static_cast<int>(random() % 32700) - 16445 - 63);
+    DecimalExpansion fast = ExpandDecimal(value);
+    DecimalExpansion exact = ExpandDecimalExactly(value);
+    ASSERT_EQ(DigitsOf(fast), DigitsOf(exact)) << static_cast<double>(value);
+    ASSERT_EQ(fast.Exponent, exact.Exponent) << static_cast<double>(value);
   }
 }
 
