@@ -4,17 +4,17 @@
 #include <cstring>
 #include <unistd.h>
 
-bool LineReader::Fill() {
+void LineReader::Fill() {
   for (;;) {
     ssize_t n = read(fd_, buffer_ + end_, kCapacity - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
-      return true;
+      return;
     }
     if (n < 0 && errno == EINTR) continue;
     failed_ = n < 0;
     eof_ = true;
-    return false;
+    return;
   }
 }
 

@@ -11,14 +11,15 @@ public:
   explicit LineReader(int fd) : fd_(fd) {}
 
   // The next line without its line end; false at the end of the input. The view stays valid
-  // until the next call. Throws nothing; a read error ends the input and sets Failed.
+  // until the next call. A read error ends the input and sets Failed.
   bool Next(std::string_view &line);
   bool Failed() const { return failed_; }
 
   static constexpr std::size_t kLineHead = 256;
 
 private:
-  bool Fill();
+  // Reads more after the buffered bytes, or marks the end of the input.
+  void Fill();
 
   static constexpr std::size_t kCapacity = 1 << 16;
   int fd_;

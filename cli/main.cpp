@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -67,8 +68,7 @@ struct Options {
   std::string_view DigitsText = "4";
   bool Comma = false;
   const char *RegisterFile = nullptr;
-  int FirstExpression = 0;  // index into argv, or 0 for none
-  int ExpressionCount = 0;
+  std::span<char *> Expressions;
 };
 
 void Complain(std::string_view message) {
@@ -99,7 +99,7 @@ bool ParseMode(std::string_view text, DisplayMode &mode) {
 }
 
 // Options and expressions may mix; expressions keep their order. argv is rearranged so the
-// expressions stand together from FirstExpression on.
+// expressions stand together after the program name.
 Options ParseOptions(int argc, char **argv) {
   Options options;
   int expressions = 0;
@@ -160,8 +160,7 @@ Options ParseOptions(int argc, char **argv) {
       UsageError("unknown option ", name);
     }
   }
-  options.FirstExpression = expressions > 0 ? 1 : 0;
-  options.ExpressionCount = expressions;
+  options.Expressions = std::span<char *>(argv + 1, static_cast<std::size_t>(expressions));
   return options;
 }
 
@@ -293,9 +292,8 @@ int main(int argc, char **argv) {
   static OutputBuffer out(STDOUT_FILENO);
   Evaluator evaluator(options, out);
   bool allGood = true;
-  if (options.ExpressionCount > 0) {
-    for (int i = 0; i < options.ExpressionCount; ++i)
-      allGood = evaluator.Run(argv[options.FirstExpression + i]) && allGood;
+  if (!options.Expressions.empty()) {
+    for (const char *expression : options.Expressions) allGood = evaluator.Run(expression) && allGood;
   } else {
     static LineReader input(STDIN_FILENO);
     std::string_view line;

@@ -68,11 +68,11 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// The leading digits of an expansion as they are read, a whole chunk at a time, so a few more
-// than the expansion keeps; then whether any non-zero digit follows the ones kept.
-inline constexpr int kWantedDigits = kExpansionDigits + 1;
+// The leading digits of an expansion as they are read, a whole chunk at a time, so some more
+// than the 22 wanted; then whether any non-zero digit follows the wanted ones.
+constexpr int kWantedDigits = kExpansionDigits + 1;
 struct LeadingDigits {
-  std::uint8_t Digit[kWantedDigits + 40];
+  std::uint8_t Digit[kWantedDigits + 39];  // room for the 39 digits of a 128-bit integer
   int Count = 0;
   bool Sticky = false;
 

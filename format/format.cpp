@@ -22,7 +22,7 @@ void NumberText::EraseFirst() {
 
 namespace {
 
-// Exponential mode shows at most 17 significant digits and pads the exponent to at most 4 digits.
+// Significant digits of the general and exponential modes; exponent digits of the latter.
 constexpr int kMaxPrecision = 17;
 constexpr int kExponentWidth = 4;
 // Decimals in the fixed and currency modes, and in the dotted mode.
@@ -36,7 +36,7 @@ char DigitChar(int digit) { return static_cast<char>('0' + digit); }
 
 // The dropped digits, from index `first` to the end of the expansion, read 4, one or more 9s,
 // then 8 or 9, then one last digit: the expansion of a decimal half that binary could only
-// approach from below (2.675 is 2.67499999999999999991...).
+// approach from below (2.675 becomes 2.67499999999999999996).
 bool IsJustBelowHalf(const DecimalExpansion &x, int first) {
   int last = x.Count - 1;
   if (x.Digits[first] != 4 || last - first < 3) return false;

@@ -57,7 +57,8 @@ private:
 // The text exceeds 255 characters only in the dotted and dollar modes, for very large values.
 NumberText FormatNumber(Float80 value, DisplayMode mode, int precision, int digits);
 
-// What the result field shows for a good result.
+// What the result field shows for a good result. Precision and Digits are as ReadDisplayFields
+// gives them, 2 to 17.
 struct DisplaySettings {
   DisplayMode Mode = ModeGeneral;
   int Precision = kMaxDisplayField;
