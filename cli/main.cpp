@@ -197,8 +197,7 @@ void LoadRegisters(const char *path) {
     else
       rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
     Engine.Registers[n].Value = EvaluateText(Text(line.substr(0, kRegisterValueWidth)));
-    Engine.Registers[n].Name =
-        Text(line.size() > kRegisterNameColumn ? line.substr(kRegisterNameColumn) : std::string_view());
+    Engine.Registers[n].Name = line.size() > kRegisterNameColumn ? Text(line.substr(kRegisterNameColumn)) : Text();
   }
 }
 

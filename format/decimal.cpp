@@ -361,7 +361,7 @@ DecimalExpansion ExpandDecimal(Float80 value) {
   int q;
   if (!SplitOdd(value, m, q)) return DecimalExpansion{};
   LeadingDigits lead;
-  if (q >= 0 && std::bit_width(m) + q <= kMaxWideIntegerBits)
+  if (q >= 0 && static_cast<int>(std::bit_width(m)) + q <= kMaxWideIntegerBits)
     return RoundTo21Digits(lead, ReadWideInteger(Wide{m} << q, lead) - 1);
   if (q < 0 && -q <= kMaxWideFractionBits) return RoundTo21Digits(lead, ReadWideFraction(m, -q, lead));
   DecimalExpansion x;

@@ -176,7 +176,7 @@ TEST_F(EvalTest, JsonDescribesEveryEvaluation) {
 TEST_F(EvalTest, JsonEscapesControlCharactersAndBrokenUtf8) {
   // Each byte stands alone: a lone continuation byte, a cut sequence, an overlong form and a
   // surrogate are invalid; a four-byte sequence is valid.
-  Outcome run = Eval({"--json", std::string("\x80 \xE2\x82 \xC0\xAF \xED\xA0\x80 \xF0\x9F\x98\x80 \x1F\x7F\b\f\r\n", 27)});
+  Outcome run = Eval({"--json", std::string("\x80 \xE2\x82 \xC0\xAF \xED\xA0\x80 \xF0\x9F\x98\x80 \x1F\x7F\b\f\r\n", 23)});
   std::string line = run.out.substr(0, run.out.find(", \"status\""));
   EXPECT_EQ(line, R"({"input": "\u0080 \u00e2\u0082 \u00c0\u00af \u00ed\u00a0\u0080 )"
                   "\xF0\x9F\x98\x80"
