@@ -8,13 +8,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "format.h"
 #include "io.h"
 #include "json.h"
 #include "parser.h"
+#include "register_file.h"
 #include "state.h"
+#include "text_file.h"
 #include "tokenizer.h"
 
 namespace {
@@ -164,41 +167,14 @@ Options ParseOptions(int argc, char **argv) {
   return options;
 }
 
-bool ReadWholeFile(const char *path, std::string &contents) {
-  std::FILE *file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char block[4096];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) contents.append(block, n);
-  bool good = !std::ferror(file);
-  std::fclose(file);
-  return good;
-}
-
-// The register file as the window reads it at start: a byte-order mark is skipped, a line ends
-// at CR, LF or CR LF; each of the first ten lines gives a register its value (the expression in
-// the first 25 characters) and its name (from column 30).
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kRegisterNameColumn = 29;  // column 30 counted from 0
-
+// The register file as the window reads it at start.
 void LoadRegisters(const char *path) {
-  std::string contents;
-  if (!ReadWholeFile(path, contents)) {
-    Complain(std::string("cannot read register file ").append(path).append(": ").append(std::strerror(errno)));
+  std::vector<std::string> lines;
+  if (!LoadTextLines(path, lines)) {
+    Complain(std::string("cannot read register file ").append(path));
     std::exit(kExitUsage);
   }
-  std::string_view rest = contents;
-  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
-  for (std::size_t n = 0; n < kRegisterCount && !rest.empty(); ++n) {
-    std::size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos)
-      rest = {};
-    else
-      rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
-    Engine.Registers[n].Value = EvaluateText(Text(line.substr(0, kRegisterValueWidth)));
-    Engine.Registers[n].Name = line.size() > kRegisterNameColumn ? Text(line.substr(kRegisterNameColumn)) : Text();
-  }
+  SetRegistersFromLines(lines);
 }
 
 class Evaluator {

@@ -15,8 +15,8 @@ class ShortText {
   static_assert(Capacity <= 255, "the length is kept in one byte");
 
 public:
-  constexpr ShortText() = default;
-  constexpr ShortText(std::string_view text) { Assign(text); }
+  ShortText() = default;
+  ShortText(std::string_view text) { Assign(text); }
 
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
@@ -64,7 +64,7 @@ public:
 
 private:
   std::uint8_t length_ = 0;
-  char bytes_[Capacity] = {};
+  char bytes_[Capacity];  // only the first length_ bytes are meaningful
 };
 
 using Text = ShortText<kShortTextCapacity>;

@@ -17,13 +17,16 @@ struct RegisterSlot {
 
 // One entry of the parser's evaluation stack; the same record serves as the
 // working entry that the tokenizer fills and a shift pushes.
+// The value comes first so that the small fields share one 16-byte slot
+// and a push or pop moves 32 bytes.
 struct EvalStackEntry {
-  char CellColumn = 0;
-  std::uint8_t CellRow = 0;
   Float80 Value = 0;
   std::uint8_t State = 0;
+  char CellColumn = 0;
+  std::uint8_t CellRow = 0;
   ShortWord OpText;  // operator code, or the function word as read
 };
+static_assert(sizeof(EvalStackEntry) == 32);
 
 // The engine's process-wide state. The lasting part (angle factor, last
 // result, registers, constants) lives for the run; the working part belongs

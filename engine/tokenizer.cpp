@@ -101,6 +101,13 @@ constexpr std::string_view kAngleMessage = "n\xC2\xB0" "59'59\"";
 constexpr std::string_view kFacultyMessage = "0..20! allowed";
 constexpr int kMaxFaculty = 20;
 constexpr std::size_t kMaxExponentDigits = 5;
+constexpr int kMaxExactDigits = 19;
+constexpr int kMaxExactPower = 27;
+constexpr std::array<Float80, kMaxExactPower + 1> kPowersOfTen = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
 // An angle's minutes and seconds are looked for only while the quote marks
 // stand this early in the rest.
 constexpr std::size_t kQuoteReach = 11;
@@ -112,7 +119,7 @@ EvalStackEntry &Entry() { return Engine.CurrentEntry; }
 Text &Rest() { return Engine.InputRest; }
 
 bool MatchKeyword(std::string_view word) {
-  if (!Rest().StartsWith(word)) return false;
+  if (Rest().At(0) != word[0] || !Rest().StartsWith(word)) return false;
   Entry().OpText.Assign(word);
   Rest().DeleteFront(word.size());
   return true;
@@ -196,38 +203,78 @@ void ApplyFaculty(const Text &literal) {
   }
 }
 
+// The digits of a literal as read, for the exact conversion.
+struct Decimal {
+  std::uint64_t significand = 0;
+  int significant_digits = 0;
+  int exponent = 0;  // of the last digit kept in the significand
+};
+
+void AddDigit(Decimal &decimal, char digit, bool in_fraction) {
+  if (decimal.significand == 0 && digit == '0') {
+    if (in_fraction) --decimal.exponent;
+    return;
+  }
+  if (decimal.significant_digits < kMaxExactDigits) {
+    decimal.significand = decimal.significand * 10 + static_cast<std::uint64_t>(digit - '0');
+    ++decimal.significant_digits;
+    if (in_fraction) --decimal.exponent;
+  } else {
+    ++decimal.significant_digits;  // too many to be exact: strtold decides
+    if (!in_fraction) ++decimal.exponent;
+  }
+}
+
+// Correctly rounded: with at most 19 digits the significand is exact in 64
+// bits, 10^27 is the largest exact power of ten, and one multiplication or
+// division rounds once. Anything else goes to the C library's exact routine.
+Float80 LiteralToFloat80(const Decimal &decimal, int written_exponent, const Text &literal) {
+  int exponent = decimal.exponent + written_exponent;
+  if (decimal.significand == 0) return 0;
+  if (decimal.significant_digits <= kMaxExactDigits && exponent >= -kMaxExactPower &&
+      exponent <= kMaxExactPower) {
+    Float80 significand = static_cast<Float80>(decimal.significand);
+    return exponent >= 0 ? significand * kPowersOfTen[static_cast<std::size_t>(exponent)]
+                         : significand / kPowersOfTen[static_cast<std::size_t>(-exponent)];
+  }
+  return DecimalToFloat80(literal);
+}
+
 std::uint16_t ScanNumber() {
   const Text &rest = Rest();
-  Text literal;
+  Decimal decimal;
   std::size_t i = 0;
-  bool separator = false;
+  std::size_t separator = 0;  // position of the decimal separator, 0 for none
   for (;; ++i) {
     char c = rest.At(i);
     if (IsDigit(c)) {
-      literal.Append(c);
-    } else if ((c == '.' || c == ',') && !separator) {
-      separator = true;
-      literal.Append('.');
+      AddDigit(decimal, c, separator != 0);
+    } else if ((c == '.' || c == ',') && separator == 0) {
+      separator = i;
     } else {
       break;
     }
   }
   bool exponent_without_digits = false;
+  int written_exponent = 0;
   if (rest.At(i) == 'E') {
-    literal.Append(rest[i++]);
-    if (rest.At(i) == '+' || rest.At(i) == '-') literal.Append(rest[i++]);
+    ++i;
+    bool negative = rest.At(i) == '-';
+    if (rest.At(i) == '+' || rest.At(i) == '-') ++i;
     std::size_t digits = 0;
-    while (digits < kMaxExponentDigits && IsDigit(rest.At(i))) {
-      literal.Append(rest[i++]);
-      ++digits;
-    }
+    for (; digits < kMaxExponentDigits && IsDigit(rest.At(i)); ++digits, ++i)
+      written_exponent = written_exponent * 10 + (rest[i] - '0');
+    if (negative) written_exponent = -written_exponent;
     exponent_without_digits = digits == 0;
   }
+  // The literal as collected: a decimal comma reads as a point.
+  Text literal(rest.view().substr(0, i));
+  if (separator != 0) literal[separator] = '.';
   if (exponent_without_digits) {
     ReportLiteral("", literal);
     Entry().Value = 0;
   } else {
-    Entry().Value = DecimalToFloat80(literal);
+    Entry().Value = LiteralToFloat80(decimal, written_exponent, literal);
   }
   Rest().DeleteFront(i);
 
@@ -278,7 +325,7 @@ std::uint16_t ScanWord() {
 // "²" and "π" become the one-byte stand-ins "_" and "{", which a user may
 // also type directly.
 void RewriteTwoByteSign(std::string_view sign, char stand_in) {
-  if (!Rest().StartsWith(sign)) return;
+  if (Rest().At(0) != sign[0] || Rest().At(1) != sign[1]) return;
   Rest().DeleteFront(sign.size() - 1);
   Rest()[0] = stand_in;
 }

@@ -264,7 +264,6 @@ Text FormatRegisterValue(Float80 value) {
   // Precision 18 is held to 17 digits: d.(16 digits)E+dddd, 24 characters.
   Text text(FormatNumber(value, ModeExponential, 18, 4).view());
   if (!text.StartsWith("-")) text.Prepend(" ");
-  while (text.size() < kRegisterValueWidth) text.Append(' ');
   return text;
 }
 

@@ -73,9 +73,7 @@ struct DisplaySettings {
 Text FormatResultText(Float80 value, const DisplaySettings &settings);
 
 // The value field of a register line: 17 significant digits in the exponential form with four
-// exponent digits and a sign column ("-" or one blank), always 25 characters. A non-finite value
-// is padded with blanks so that the name still starts in its column.
-inline constexpr std::size_t kRegisterValueWidth = 25;
+// exponent digits and a sign column ("-" or one blank), 25 characters for every finite value.
 Text FormatRegisterValue(Float80 value);
 
 // The digits of `text` as a number: a "-" anywhere negates it, other characters before the first

@@ -13,7 +13,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind libxtst-dev
   xvfb xauth xdotool x11-utils
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
   python3 python3-xlib python3-pyatspi gir1.2-atspi-2.0

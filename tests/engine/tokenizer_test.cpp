@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "evaluation.h"
@@ -165,4 +167,27 @@ TEST_F(TokenizerTest, SemicolonEndsTheExpressionAndTheRestComesBack) {
 TEST_F(TokenizerTest, BlanksOnlyIsAnEmptyExpression) {
   ExpectEvaluates({"   ", 0, 0, " parentheses"});
   ExpectEvaluates({"", 0, 0, " parentheses"});
+}
+
+// The short path for literals of up to 19 digits must round exactly as the C
+// library's correctly rounded conversion does.
+TEST_F(TokenizerTest, LiteralsAreCorrectlyRounded) {
+  std::uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return seed >> 33;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string literal;
+    int digits = 1 + static_cast<int>(next() % 22);
+    int point = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) literal += '.';
+      literal += static_cast<char>('0' + (d == 0 ? 1 + next() % 9 : next() % 10));
+    }
+    if (next() % 2) literal += "E" + std::to_string(static_cast<int>(next() % 70) - 35);
+    Outcome got = Calculate(literal);
+    ASSERT_EQ(got.status, StatusValue) << literal;
+    ASSERT_EQ(Hex(got.value), Hex(std::strtold(literal.c_str(), nullptr))) << literal;
+  }
 }

@@ -1,0 +1,266 @@
+#include "text_file.h"
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "file_test_support.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// The account that root tests drop to, so that permission bits count.
+constexpr uid_t kTestUser = 65534;
+constexpr gid_t kTestGroup = 65534;
+
+bool BecomeTestUser() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kTestGroup) == 0 && ::setuid(kTestUser) == 0;
+}
+
+// Whether there is a test user for whom a file of mode 0 is unreadable.
+bool PermissionsHold(const ScratchDirectory &dir) {
+  std::string probe = dir / "probe";
+  WriteBytes(probe, "");
+  fs::permissions(probe, fs::perms::none);
+  pid_t child = ::fork();
+  if (child == 0) std::_Exit(BecomeTestUser() && ::access(probe.c_str(), R_OK) != 0 ? 0 : 1);
+  int status = 0;
+  bool hold = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  fs::remove(probe);
+  return hold;
+}
+
+void GiveToTestUser(const std::string &path) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), kTestUser, kTestGroup), 0);
+  }
+}
+
+std::string SaveError(const std::string &path, const Lines &lines) {
+  try {
+    SaveTextLines(path, lines);
+  } catch (const std::runtime_error &error) {
+    return error.what();
+  }
+  return "";
+}
+
+// For a death-test child: prints what the save threw and ends.
+[[noreturn]] void ReportSave(const std::string &path, const Lines &lines) {
+  std::fputs(SaveError(path, lines).c_str(), stderr);
+  std::_Exit(0);
+}
+
+// A death test's pattern that matches `text` as it stands.
+std::string Literally(const std::string &text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::strchr("[].^$*+?(){}|\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// Writes past `bytes` then fail with EFBIG instead of ending the process.
+void LimitFileSize(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+Lines ManyLines() { return Lines(2000, "a line long enough to grow the file"); }
+
+class TextFile : public testing::Test {
+protected:
+  ScratchDirectory dir_;
+  std::string file_ = dir_ / "calc.SAV";
+};
+
+TEST_F(TextFile, LoadsLinesWhateverTheLineEnds) {
+  struct Case {
+    std::string bytes;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"\n\n", {"", ""}},
+      {"2+3", {"2+3"}},
+      {"2+3\n", {"2+3"}},
+      {"2+3\nsin(30)", {"2+3", "sin(30)"}},
+      {"2+3\r\nsin(30)\r\n", {"2+3", "sin(30)"}},
+      {"2+3\rsin(30)\r", {"2+3", "sin(30)"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\r\n", {"a", ""}},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"\xEF\xBB\xBF" "2+3\n", {"2+3"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\n", {""}},
+      {"a\xEF\xBB\xBF\n", {"a\xEF\xBB\xBF"}},
+      {"\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
+      {"30° ;π·r² \t\n", {"30° ;π·r² \t"}},
+  };
+  for (const Case &c : cases) {
+    WriteBytes(file_, c.bytes);
+    Lines lines{"stale"};
+    EXPECT_TRUE(LoadTextLines(file_, lines)) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(lines, c.want) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(TextFile, SavesEveryLineWithLineFeedAndLoadsItBack) {
+  struct Case {
+    Lines lines;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{""}, "\n"},
+      {{"", ""}, "\n\n"},
+      {{"2+3"}, "2+3\n"},
+      {{"2+3", "", "  sin(30°) ;€ "}, "2+3\n\n  sin(30°) ;€ \n"},
+  };
+  for (const Case &c : cases) {
+    SaveTextLines(file_, c.lines);
+    EXPECT_EQ(ReadBytes(file_), c.want);
+    Lines lines;
+    EXPECT_TRUE(LoadTextLines(file_, lines));
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(dir_.Entries(), Lines{"calc.SAV"});
+  }
+}
+
+TEST_F(TextFile, LoadFailsOnMissingFileAndDirectory) {
+  fs::create_directory(dir_ / "dir.SAV");
+  for (const std::string &path : {file_, dir_ / "dir.SAV", dir_ / "calc.SAV/x"}) {
+    Lines lines{"stale"};
+    EXPECT_FALSE(LoadTextLines(path, lines)) << path;
+    EXPECT_TRUE(lines.empty()) << path;
+  }
+}
+
+TEST_F(TextFile, LoadFailsOnUnreadableFile) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  WriteBytes(file_, "2+3\n");
+  fs::permissions(file_, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        Lines lines{"stale"};
+        bool loaded = BecomeTestUser() && LoadTextLines(file_, lines);
+        std::_Exit(!loaded && lines.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TextFile, SaveFailureNamesFileAndReason) {
+  WriteBytes(dir_ / "plain", "x");
+  fs::create_directory(dir_ / "dir.SAV");
+  struct Case {
+    std::string path, want;
+  };
+  const Case cases[] = {
+      {dir_ / "missing/calc.SAV",
+       "Unable to create file \"" + dir_ / "missing/calc.SAV" + "\": No such file or directory"},
+      {dir_ / "plain/calc.SAV", "Unable to create file \"" + dir_ / "plain/calc.SAV" + "\": Not a directory"},
+      {dir_ / "dir.SAV", "Unable to write file \"" + dir_ / "dir.SAV" + "\": Is a directory"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(SaveError(c.path, {"2+3"}), c.want);
+  EXPECT_EQ(dir_.Entries(), (Lines{"dir.SAV", "plain"}));
+}
+
+TEST_F(TextFile, FailedWriteLeavesOldFileIntact) {
+  WriteBytes(file_, "old\n");
+  EXPECT_EXIT(
+      {
+        LimitFileSize(4096);
+        ReportSave(file_, ManyLines());
+      },
+      testing::ExitedWithCode(0), Literally("Unable to write file \"" + file_ + "\": File too large"));
+  EXPECT_EQ(ReadBytes(file_), "old\n");
+  EXPECT_EQ(dir_.Entries(), Lines{"calc.SAV"});
+}
+
+// The umask shapes a new file only; a replaced file keeps its permissions.
+TEST_F(TextFile, SaveKeepsPermissionsOfOldFile) {
+  constexpr fs::perms kShared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write;
+  constexpr fs::perms kUmasked = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read;
+  mode_t old_mask = ::umask(022);
+  WriteBytes(file_, "old\n");
+  fs::permissions(file_, kShared);
+  SaveTextLines(file_, {"new"});
+  std::string fresh = dir_ / "fresh.SAV";
+  SaveTextLines(fresh, {"new"});
+  ::umask(old_mask);
+  EXPECT_EQ(fs::status(file_).permissions(), kShared);
+  EXPECT_EQ(fs::status(fresh).permissions(), kUmasked);
+}
+
+TEST_F(TextFile, SaveThroughLinkReplacesLinkedFile) {
+  fs::create_directory(dir_ / "data");
+  struct Case {
+    std::string target;  // as the link holds it
+    std::string file;    // where the contents must land
+  };
+  const Case cases[] = {
+      {dir_ / "data/absolute.SAV", dir_ / "data/absolute.SAV"},
+      {"data/relative.SAV", dir_ / "data/relative.SAV"},
+      {"data/dangling.SAV", dir_ / "data/dangling.SAV"},
+  };
+  for (const Case &c : cases) {
+    if (!c.file.ends_with("dangling.SAV")) WriteBytes(c.file, "old\n");
+    fs::create_symlink(c.target, file_);
+    SaveTextLines(file_, {"new"});
+    EXPECT_TRUE(fs::is_symlink(file_)) << c.target;
+    EXPECT_EQ(ReadBytes(c.file), "new\n") << c.target;
+    fs::remove(file_);
+  }
+  EXPECT_EQ(dir_.Entries(), Lines{"data"});
+  EXPECT_EQ(EntriesOf(dir_ / "data").size(), 3u);
+}
+
+TEST_F(TextFile, LinkLoopFailsWithReason) {
+  fs::create_symlink("calc.SAV", file_);
+  EXPECT_EQ(SaveError(file_, {"x"}), "Unable to create file \"" + file_ + "\": Too many levels of symbolic links");
+}
+
+// A directory that takes no new file, as beside an executable installed by
+// root: a writable file there is overwritten in place, a read-only one fails.
+TEST_F(TextFile, ClosedDirectoryOverwritesWritableFileInPlace) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  std::string closed = dir_ / "closed";
+  fs::create_directory(closed);
+  std::string writable = closed + "/calc.SAV", read_only = closed + "/calc.RAV";
+  WriteBytes(writable, "a much longer old contents\n");
+  WriteBytes(read_only, "old\n");
+  fs::permissions(read_only, fs::perms::owner_read);
+  GiveToTestUser(writable);
+  GiveToTestUser(read_only);
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+
+  EXPECT_EXIT(if (BecomeTestUser()) ReportSave(writable, {"new"}), testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(ReadBytes(writable), "new\n");
+  EXPECT_EXIT(if (BecomeTestUser()) ReportSave(read_only, {"new"}), testing::ExitedWithCode(0),
+              Literally("Unable to create file \"" + read_only + "\": Permission denied"));
+  EXPECT_EQ(ReadBytes(read_only), "old\n");
+  EXPECT_EXIT(if (BecomeTestUser()) ReportSave(closed + "/new.SAV", {"new"}), testing::ExitedWithCode(0),
+              Literally("Unable to create file \"" + closed + "/new.SAV\": Permission denied"));
+  EXPECT_EQ(EntriesOf(closed), (Lines{"calc.RAV", "calc.SAV"}));
+}
+
+}  // namespace

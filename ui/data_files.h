@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The calculator's lasting state outside the engine: the history, newest
+// first, and the register list as shown, in the two files beside the
+// executable.
+struct DataFileLines {
+  std::vector<std::string> History;
+  std::vector<std::string> RegisterLines;
+};
+
+// Reads both files, silently empty where one cannot be read, and sets the
+// registers from the register lines.
+DataFileLines LoadDataFiles(const std::string &executable);
+
+// Writes the history when it holds an entry (an empty one leaves the file of
+// an earlier run alone), then the register lines, always. Throws at the first
+// file that fails, so a failed history leaves the register file unwritten.
+// Closing the main window and ending by a signal both save this way.
+void SaveDataFiles(const std::string &executable, const DataFileLines &lines);
