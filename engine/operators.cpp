@@ -208,10 +208,10 @@ Float80 GaussDensity(std::string_view &message, Float80 sigma, Float80 d) {
 }
 
 Float80 PolarAngle(Float80 y, Float80 x) {
-  // Left of the y axis the arctangent is turned by half a turn, up or down;
-  // on the negative x axis itself it is not turned, so -1 phi 0 is 0.
+  // Left of the y axis the arctangent is turned by half a turn; the negative
+  // x axis itself lies at +180 degrees, not at 0.
   Float80 offset = 0;
-  if (x < 0 && y > 0) offset = kPi;
+  if (x < 0 && y >= 0) offset = kPi;
   if (x < 0 && y < 0) offset = -kPi;
   return (offset + std::atan(y / x)) / Engine.AngleFactor;
 }

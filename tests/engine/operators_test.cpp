@@ -111,8 +111,8 @@ TEST_F(OperatorTest, PhiInDegrees) {
       {"0 phi 5", 1, 90, ""},
       {"0 phi -5", 1, -90, ""},
       {"1 phi 0", 1, 0, ""},
-      // On the negative x axis the arctangent is not turned.
-      {"-1 phi 0", 1, 0, ""},
+      // The negative x axis is half a turn, like every point left of the y axis.
+      {"-1 phi 0", 1, 180, ""},
       {"0 phi 0", 9, 0, " /0"},
       // Coordinates below 1e-20 count as 0.
       {"1E-20 phi 0", 1, 0, ""},
@@ -126,7 +126,7 @@ TEST_F(OperatorTest, PhiInDegrees) {
 TEST_F(OperatorRadianTest, PhiInRadians) {
   ExpectEvaluates({"0 phi 5", 1, kHalfPiBits, ""});
   ExpectEvaluates({"0 phi -5", 1, -kHalfPiBits, ""});
-  ExpectEvaluates({"-1 phi 0", 1, 0, ""});
+  ExpectEvaluates({"-1 phi 0", 1, kPiBits, ""});
   ExpectClose("1 phi 1", kPiBits / 4);
 }
 
