@@ -4,13 +4,13 @@ namespace {
 
 using enum ControlKind;
 
-constexpr Font kCourier15{kCourierNew, kCourierNewLike, 15};
-constexpr Font kCourier12{kCourierNew, kCourierNewLike, 12};
-constexpr Font kCourier16Bold{kCourierNew, kCourierNewLike, 16, true};
-constexpr Font kCourier19BoldWhite{kCourierNew, kCourierNewLike, 19, true, kWhite};
-constexpr Font kVerdana13{kVerdana, kVerdanaLike, 13};
+constexpr FontStyle kCourier15{kCourierNew, kCourierNewLike, 15};
+constexpr FontStyle kCourier12{kCourierNew, kCourierNewLike, 12};
+constexpr FontStyle kCourier16Bold{kCourierNew, kCourierNewLike, 16, true};
+constexpr FontStyle kCourier19BoldWhite{kCourierNew, kCourierNewLike, 19, true, kWhite};
+constexpr FontStyle kVerdana13{kVerdana, kVerdanaLike, 13};
 // Small enough for the captions to fit their designed places.
-constexpr Font kWindowSans11{kSans, "", 11};
+constexpr FontStyle kWindowSans11{kSans, "", 11};
 
 // In tab order. Places are left, top, width, height inside the window or the group box.
 constexpr ControlRow kControls[] = {

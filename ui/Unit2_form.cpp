@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr Font kCourier15Maroon{kCourierNew, kCourierNewLike, 15, false, kMaroon};
+constexpr FontStyle kCourier15Maroon{kCourierNew, kCourierNewLike, 15, false, kMaroon};
 constexpr Color kMemoBackground{240, 240, 240};
 
 constexpr ControlRow kControls[] = {

@@ -23,14 +23,14 @@ inline constexpr Color kRed{255, 0, 0};
 
 // A font asked for by family, with a metric-compatible family for desktops
 // that lack it. An empty family means the window's font.
-struct Font {
+struct FontStyle {
   std::string_view family;
   std::string_view fallback;
   int pixels = 0;
   bool bold = false;
   Color color = kBlack;
 };
-inline constexpr Font kWindowFont{};
+inline constexpr FontStyle kWindowFont{};
 inline constexpr std::string_view kCourierNew = "Courier New";
 inline constexpr std::string_view kCourierNewLike = "Liberation Mono";
 inline constexpr std::string_view kVerdana = "Verdana";
@@ -67,7 +67,7 @@ struct ControlRow {
   std::string_view parent;  // a group box, or empty for the window
   Place place;
   std::string_view text;  // caption or text at start
-  Font font;
+  FontStyle font;
   std::string_view hint;  // lines separated by "\n"
   bool showHint;
   std::string_view accessibleName;  // empty where the caption reads well
@@ -93,7 +93,7 @@ struct FormRow {
   bool stayOnTop;
   bool visible;
   std::optional<Color> color = {};
-  Font font = {};  // the font of controls that have none of their own
+  FontStyle font = {};  // the font of controls that have none of their own
   const EmbeddedFile *icon = nullptr;
 };
 

@@ -17,7 +17,7 @@ std::string Hex(Color color) {
 }
 
 // "Courier New,Liberation Mono Bold 16px": the family asked for first.
-std::string PangoFontName(const Font &font) {
+std::string PangoFontName(const FontStyle &font) {
   std::string name = Copy(font.family);
   if (!font.fallback.empty()) name += "," + Copy(font.fallback);
   if (font.bold) name += " Bold";
