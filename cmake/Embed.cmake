@@ -12,3 +12,19 @@ function(embed_file target input symbol)
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
+
+# embed_picture(TARGET INPUT SYMBOL): like embed_file, with the picture turned
+# into raw pixel data first, so the program shows it without decoding it.
+find_program(GDK_PIXBUF_PIXDATA gdk-pixbuf-pixdata REQUIRED)
+function(embed_picture target input symbol)
+  get_filename_component(name "${input}" NAME)
+  set(pixdata "${CMAKE_CURRENT_BINARY_DIR}/embedded/${name}.pixdata")
+  add_custom_command(
+    OUTPUT "${pixdata}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/embedded"
+    COMMAND ${GDK_PIXBUF_PIXDATA} "${input}" "${pixdata}"
+    DEPENDS "${input}"
+    COMMENT "Converting ${name} to pixel data"
+    VERBATIM)
+  embed_file(${target} "${pixdata}" ${symbol})
+endfunction()

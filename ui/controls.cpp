@@ -93,19 +93,14 @@ bool LeadingNumber(const std::string &text, int &number) {
 
 }  // namespace
 
+// The pixels stay where the program keeps them: nothing is decoded or copied.
 GdkPixbuf *DecodePicture(const EmbeddedFile &file) {
-  GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
   GError *error = nullptr;
-  bool decoded = gdk_pixbuf_loader_write(loader, file.data, file.size, &error) &&
-                 gdk_pixbuf_loader_close(loader, &error);
-  GdkPixbuf *picture = decoded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (picture) g_object_ref(picture);
+  GdkPixbuf *picture = gdk_pixbuf_new_from_inline(static_cast<gint>(file.size), file.data, FALSE, &error);
   if (error) {
     g_warning("cannot show a picture: %s", error->message);
     g_error_free(error);
   }
-  if (!decoded) gdk_pixbuf_loader_close(loader, nullptr);
-  g_object_unref(loader);
   return picture;
 }
 

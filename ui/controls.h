@@ -10,8 +10,8 @@
 #include "form_description.h"
 #include "item_list.h"
 
-// Decodes a picture compiled into the program; nullptr, after a warning,
-// when the system cannot read its format.
+// A picture compiled into the program; nullptr, after a warning, should its
+// data be damaged.
 GdkPixbuf *DecodePicture(const EmbeddedFile &file);
 
 class TObject {

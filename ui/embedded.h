@@ -12,6 +12,7 @@ struct EmbeddedFile {
   std::string_view Text() const { return {reinterpret_cast<const char *>(data), size}; }
 };
 
-extern const EmbeddedFile kUserGuide;      // user_guide.txt: the help window's text
+extern const EmbeddedFile kUserGuide;  // user_guide.txt: the help window's text
+// Pictures as GdkPixdata (raw pixels), converted from their files at build time.
 extern const EmbeddedFile kZorbelPicture;  // art/Image1.gif
 extern const EmbeddedFile kHelpIcon;       // art/Form2Icon.png
