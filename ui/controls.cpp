@@ -240,6 +240,14 @@ TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
       items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(combo))))) {
   if (!row.accessibleName.empty()) NameAccessible(combo, row.accessibleName);
+  // The drop-down list opens in a window of its own, beyond the reach of the
+  // window's styles: its items get the entry line's font here.
+  if (!row.font.family.empty()) {
+    GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+    for (GList *cell = cells; cell; cell = cell->next)
+      g_object_set(cell->data, "font", PangoFontName(row.font).c_str(), nullptr);
+    g_list_free(cells);
+  }
   SetText(row.text);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "embedded.h"
@@ -31,6 +32,9 @@ struct FontStyle {
   Color color = kBlack;
 };
 inline constexpr FontStyle kWindowFont{};
+
+// The font as Pango names it: "Courier New,Liberation Mono Bold 16px".
+std::string PangoFontName(const FontStyle &font);
 inline constexpr std::string_view kCourierNew = "Courier New";
 inline constexpr std::string_view kCourierNewLike = "Liberation Mono";
 inline constexpr std::string_view kVerdana = "Verdana";

@@ -16,14 +16,6 @@ std::string Hex(Color color) {
   return text;
 }
 
-// "Courier New,Liberation Mono Bold 16px": the family asked for first.
-std::string PangoFontName(const FontStyle &font) {
-  std::string name = Copy(font.family);
-  if (!font.fallback.empty()) name += "," + Copy(font.fallback);
-  if (font.bold) name += " Bold";
-  return name + " " + std::to_string(font.pixels) + "px";
-}
-
 std::string ControlStyle(std::string_view form, const ControlRow &row) {
   std::string style = Copy(form) + "." + Copy(row.name);
   std::string body;
@@ -77,6 +69,13 @@ void ApplyFormStyles(std::initializer_list<const FormDescription *> forms) {
   std::string styles;
   for (const FormDescription *form : forms) styles += FormStyles(*form);
   gtk_rc_parse_string(styles.c_str());
+}
+
+std::string PangoFontName(const FontStyle &font) {
+  std::string name = Copy(font.family);
+  if (!font.fallback.empty()) name += "," + Copy(font.fallback);
+  if (font.bold) name += " Bold";
+  return name + " " + std::to_string(font.pixels) + "px";
 }
 
 // ---- TForm ----
