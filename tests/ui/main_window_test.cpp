@@ -241,4 +241,19 @@ TEST_F(MainWindowTest, DownLoadButtonPutsTheAddressIntoTheEntryLineOnly) {
   EXPECT_EQ(form_->Edit1.Text(), "result");
 }
 
+TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
+  const char *const order[] = {"Edit1",          "RadioButton1", "RBgeneral",      "ResultDigits",
+                               "ResultDispNew",  "CheckBoxKomma1", "HELPcheckbox", "DownLoadButton",
+                               "REGTEXTedit",    "REGSTOREbutton", "ListBox1",     "REGNUMbutton",
+                               "ComboBox1"};
+  // Buttons move the focus on only in the active window, as on a desktop.
+  GtkWindow *window = GTK_WINDOW(form_->Window());
+  gdk_window_focus(gtk_widget_get_window(form_->Window()), GDK_CURRENT_TIME);
+  ASSERT_TRUE(gui::PumpUntil([&] { return gtk_window_is_active(window); }));
+  for (const char *name : order) {
+    gtk_widget_child_focus(form_->Window(), GTK_DIR_TAB_FORWARD);
+    EXPECT_EQ(gtk_window_get_focus(window), form_->Control(name).Inner()) << "expected " << name;
+  }
+}
+
 }  // namespace
