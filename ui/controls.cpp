@@ -87,7 +87,8 @@ bool LeadingNumber(const std::string &text, int &number) {
   std::size_t start = text.find_first_of("0123456789");
   if (start == std::string::npos) return false;
   if (start > 0 && text[start - 1] == '-') --start;
-  number = static_cast<int>(std::strtol(text.c_str() + start, nullptr, 10));
+  // Any number beyond a step's range will do: the caller clamps it.
+  number = static_cast<int>(std::clamp(std::strtol(text.c_str() + start, nullptr, 10), -1000000L, 1000000L));
   return true;
 }
 
@@ -138,17 +139,25 @@ void TControl::SetEvent(ControlEvent event, NotifyEvent handler) {
     case ControlEvent::Change: onChange_ = std::move(handler); break;
     default: throw std::logic_error("key events take a key handler");
   }
-  ConnectEvent(event);
+  ConnectOnce(event);
 }
 
 void TControl::SetKeyPress(KeyPressEvent handler) {
   onKeyPress_ = std::move(handler);
-  ConnectEvent(ControlEvent::KeyPress);
+  ConnectOnce(ControlEvent::KeyPress);
 }
 
 void TControl::SetKeyDown(KeyDownEvent handler) {
   onKeyDown_ = std::move(handler);
-  ConnectEvent(ControlEvent::KeyDown);
+  ConnectOnce(ControlEvent::KeyDown);
+}
+
+// A handler set again replaces the first one; the signal stays connected once.
+void TControl::ConnectOnce(ControlEvent event) {
+  unsigned bit = 1u << static_cast<unsigned>(event);
+  if (connected_ & bit) return;
+  ConnectEvent(event);
+  connected_ |= bit;
 }
 
 void TControl::ConnectEvent(ControlEvent) {
@@ -159,10 +168,11 @@ void TControl::ConnectSignal(GtkWidget *widget, const char *signal, GCallback ca
   g_signal_connect(widget, signal, callback, this);
 }
 
+// Key down and key press share one signal.
 void TControl::ConnectKeys(GtkWidget *widget) {
-  if (keysConnected_) return;
+  unsigned keys = 1u << static_cast<unsigned>(ControlEvent::KeyPress) | 1u << static_cast<unsigned>(ControlEvent::KeyDown);
+  if (connected_ & keys) return;
   ConnectSignal(widget, "key-press-event", G_CALLBACK(&TControl::OnKey));
-  keysConnected_ = true;
 }
 
 void TControl::Fire(ControlEvent event) {

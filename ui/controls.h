@@ -74,6 +74,7 @@ protected:
   static gboolean FireButtonRelease(GtkWidget *, GdkEventButton *event, TControl *self);
 
 private:
+  void ConnectOnce(ControlEvent event);
   static gboolean OnKey(GtkWidget *, GdkEventKey *event, TControl *self);
 
   const ControlRow &row_;
@@ -83,7 +84,7 @@ private:
   NotifyEvent onClick_, onDblClick_, onChange_;
   KeyPressEvent onKeyPress_;
   KeyDownEvent onKeyDown_;
-  bool keysConnected_ = false;
+  unsigned connected_ = 0;  // a bit per ControlEvent
 };
 
 class TEdit : public TControl {

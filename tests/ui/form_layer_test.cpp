@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gdk/gdkkeysyms.h>
+
 #include "forms.h"
 #include "gui_test_env.h"
 
@@ -12,6 +14,8 @@ namespace {
 constexpr ControlRow kTestControls[] = {
     {ControlKind::Button, "SaveButton", "", {4, 4, 80, 25}, "Save", kWindowFont, "", false, ""},
     {ControlKind::ListBox, "Lines", "", {4, 32, 80, 60}, "", kWindowFont, "", false, "lines"},
+    {ControlKind::Edit, "Entry", "", {90, 4, 60, 25}, "17\"", kWindowFont, "", false, "entry"},
+    {ControlKind::UpDown, "Stepper", "", {150, 4, 17, 30}, "", kWindowFont, "", false, "", 0, "Entry", 2, 17},
 };
 constexpr FormDescription kTestForm = {
     {"TestForm", "Test", {10, 10, 100, 100}, 50, 50, 400, 400, kSystemMenu, false, true},
@@ -67,6 +71,94 @@ TEST(FormLayer, HandlerErrorIsReportedInAMessageBoxAndTheProgramGoesOn) {
   EXPECT_EQ(watcher.messages[1], "Disk full");
   EXPECT_TRUE(form.Visible());
   g_source_remove(watch);
+}
+
+// A window that counts what its handlers see.
+class CountingForm : public TForm {
+public:
+  CountingForm() : TForm(kTestForm) {
+    OnClick(Find<TListBox>("Lines"), &CountingForm::LinesClick);
+    OnDblClick(Find<TListBox>("Lines"), &CountingForm::LinesDblClick);
+    OnKeyDown(Find<TEdit>("Entry"), &CountingForm::EntryKeyDown);
+    OnKeyPress(Find<TEdit>("Entry"), &CountingForm::EntryKeyPress);
+    FinishCreation();
+  }
+
+  int clicks = 0, doubleClicks = 0, activations = 0;
+  std::vector<unsigned> keysDown;
+  std::u32string typed;
+
+  void Activate() { ++activations; }
+
+private:
+  void LinesClick(TObject &) { ++clicks; }
+  void LinesDblClick(TObject &) { ++doubleClicks; }
+  void EntryKeyDown(TObject &, unsigned &key, unsigned) {
+    keysDown.push_back(key);
+    if (key == 'Q') key = 0;
+  }
+  void EntryKeyPress(TObject &, char32_t &key) {
+    typed += key;
+    if (key == kCharEnter) key = 0;
+  }
+};
+
+TEST(FormLayer, ListBoxTellsClicksFromDoubleClicks) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TListBox &lines = form.Find<TListBox>("Lines");
+  lines.Items().Add("first");
+  lines.Items().Add("second");
+  gui::Pump();
+  GtkTreeView *view = GTK_TREE_VIEW(lines.Inner());
+  GdkRectangle row;
+  GtkTreePath *second = gtk_tree_path_new_from_indices(1, -1);
+  gtk_tree_view_get_cell_area(view, second, gtk_tree_view_get_column(view, 0), &row);
+  gtk_tree_path_free(second);
+  GtkAllocation list;
+  gtk_widget_get_allocation(lines.Inner(), &list);
+  int headerless = list.height - gdk_window_get_height(gtk_tree_view_get_bin_window(view));
+
+  gui::ClickAt(lines.Inner(), row.x + 10, headerless + row.y + row.height / 2);
+  EXPECT_EQ(lines.ItemIndex(), 1);
+  EXPECT_EQ(form.clicks, 1);
+  g_usleep(600000);  // longer than a double click may take
+  gui::ClickAt(lines.Inner(), row.x + 10, headerless + row.y + row.height / 2, 2);
+  EXPECT_EQ(form.doubleClicks, 1);
+  EXPECT_EQ(form.clicks, 2) << "the release that ends a double click is no click";
+}
+
+TEST(FormLayer, KeyHandlersSeeEnterAsThirteenAndMayConsumeKeys) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TEdit &entry = form.Find<TEdit>("Entry");
+  g_signal_connect_swapped(entry.Widget(), "activate", G_CALLBACK(+[](CountingForm *f) { f->Activate(); }), &form);
+  entry.SetText("");
+  for (guint key : {GDK_a, GDK_Greek_pi, GDK_Q, GDK_Return}) gui::PressKey(entry.Widget(), key);
+  EXPECT_EQ(entry.Text(), "aπ");
+  EXPECT_EQ(form.keysDown, (std::vector<unsigned>{GDK_a, GDK_Greek_pi, 'Q', kKeyEnter}));
+  EXPECT_EQ(form.typed, U"aπ\r");
+  EXPECT_EQ(form.activations, 0) << "a consumed Enter does not reach the edit";
+}
+
+TEST(FormLayer, UpDownStepsTheNumberInItsEditWithinItsRange) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TEdit &entry = form.Find<TEdit>("Entry");
+  GtkWidget *arrows = form.Find<TUpDown>("Stepper").Widget();
+  GList *buttons = gtk_container_get_children(GTK_CONTAINER(arrows));
+  GtkWidget *up = GTK_WIDGET(buttons->data), *down = GTK_WIDGET(buttons->next->data);
+  g_list_free(buttons);
+  gtk_button_clicked(GTK_BUTTON(up));
+  EXPECT_EQ(entry.Text(), "17") << "the mark after the number goes, the top of the range holds";
+  gtk_button_clicked(GTK_BUTTON(down));
+  EXPECT_EQ(entry.Text(), "16");
+  entry.SetText(" x3y");
+  gtk_button_clicked(GTK_BUTTON(down));
+  gtk_button_clicked(GTK_BUTTON(down));
+  EXPECT_EQ(entry.Text(), "2");
+  gui::PressKey(entry.Widget(), GDK_Up);
+  EXPECT_EQ(entry.Text(), "3");
 }
 
 TEST(FormLayer, ItemListEditsItsLinesAndRejectsIndexesOutOfRange) {

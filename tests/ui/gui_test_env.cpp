@@ -40,7 +40,7 @@ bool WaitMapped(GtkWidget *window) {
 
 static Display *XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
-void ClickAt(GtkWidget *widget, int x, int y) {
+void ClickAt(GtkWidget *widget, int x, int y, int times) {
   GtkAllocation allocation;
   gtk_widget_get_allocation(widget, &allocation);
   GdkWindow *window = gtk_widget_get_window(widget);
@@ -53,8 +53,10 @@ void ClickAt(GtkWidget *widget, int x, int y) {
   }
   Display *display = XDisplay();
   XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  }
   XSync(display, False);
   Pump();
 }
@@ -87,7 +89,8 @@ void RequestClose(GtkWidget *window) {
 }
 
 void PressKey(GtkWidget *widget, guint keyval) {
-  gtk_widget_grab_focus(widget);
+  // An entry selects all its text when it takes the focus: take it once only.
+  if (!gtk_widget_is_focus(widget)) gtk_widget_grab_focus(widget);
   GtkWidget *top = gtk_widget_get_toplevel(widget);
   for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     GdkEvent *event = gdk_event_new(type);

@@ -35,7 +35,7 @@ bool WaitMapped(GtkWidget *window);
 
 // A real pointer click (XTest) in the middle of a widget, or at x, y inside it.
 void Click(GtkWidget *widget);
-void ClickAt(GtkWidget *widget, int x, int y);
+void ClickAt(GtkWidget *widget, int x, int y, int times = 1);
 
 // Resizes a window the way a window manager may: straight on the X server,
 // bypassing the size limits the window asked for.
