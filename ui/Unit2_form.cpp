@@ -16,6 +16,6 @@ constexpr ControlRow kControls[] = {
 
 constexpr FormDescription kForm2Description = {
     {"Form2", "Help to Zorbel 3", {253, 289, 480, 263}, 480, 263, 480, 263, kSystemMenu, false, false, {}, {},
-     &kHelpIcon},
+     &kHelpIcon, 1},
     kControls,
 };

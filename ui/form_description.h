@@ -99,6 +99,7 @@ struct FormRow {
   std::optional<Color> color = {};
   FontStyle font = {};  // the font of controls that have none of their own
   const EmbeddedFile *icon = nullptr;
+  int borderWidth = 0;  // between the window's edge and the area of its controls
 };
 
 struct FormDescription {

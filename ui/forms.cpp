@@ -110,9 +110,11 @@ void TForm::BuildWindow() {
   // The layout clips what lies beyond the window's edge and asks for no size
   // of its own, so the window can be narrower than its controls reach.
   layout_ = gtk_layout_new(nullptr, nullptr);
+  gtk_container_set_border_width(GTK_CONTAINER(window_), static_cast<guint>(form.borderWidth));
   if (!Resizable(form)) {
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-    gtk_widget_set_size_request(layout_, form.place.width, form.place.height);
+    gtk_widget_set_size_request(layout_, form.place.width - 2 * form.borderWidth,
+                                form.place.height - 2 * form.borderWidth);
   }
   gtk_container_add(GTK_CONTAINER(window_), layout_);
 

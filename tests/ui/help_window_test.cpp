@@ -61,6 +61,7 @@ TEST_F(MainWindowTest, HelpWindowShowsTheUserGuideReadOnlyAndCannotBeResized) {
   gtk_widget_get_allocation(help.Window(), &client);
   EXPECT_EQ(client.width, 480);
   EXPECT_EQ(client.height, 263);
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(help.Window())), 1u);
   EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(help.Window())));
   std::vector<unsigned long> motif = gui::WindowProperty(help.Window(), "_MOTIF_WM_HINTS");
   ASSERT_GE(motif.size(), 2u);
