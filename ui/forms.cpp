@@ -153,14 +153,18 @@ std::unique_ptr<TControl> TForm::NewControl(const ControlRow &row) const {
     case ControlKind::Label: return std::make_unique<TLabel>(row);
     case ControlKind::Image: return std::make_unique<TImage>(row);
     case ControlKind::Memo: return std::make_unique<TMemo>(row);
-    case ControlKind::RadioButton: break;
+    case ControlKind::RadioButton: return std::make_unique<TRadioButton>(row, LastRadioButtonIn(row.parent));
   }
-  // Radio buttons with the same parent form one group.
-  TRadioButton *groupMate = nullptr;
+  throw std::logic_error("unknown kind of control " + Copy(row.name));
+}
+
+// Radio buttons with the same parent form one group.
+TRadioButton *TForm::LastRadioButtonIn(std::string_view parent) const {
+  TRadioButton *last = nullptr;
   for (const auto &control : controls_)
-    if (control->Row().kind == ControlKind::RadioButton && control->Row().parent == row.parent)
-      groupMate = static_cast<TRadioButton *>(control.get());
-  return std::make_unique<TRadioButton>(row, groupMate);
+    if (control->Row().kind == ControlKind::RadioButton && control->Row().parent == parent)
+      last = static_cast<TRadioButton *>(control.get());
+  return last;
 }
 
 // Tab moves through the controls in the order of their rows.

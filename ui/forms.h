@@ -108,6 +108,7 @@ private:
   void BuildControls();
   GtkWidget *ClientAreaOf(std::string_view parent) const;
   std::unique_ptr<TControl> NewControl(const ControlRow &row) const;
+  TRadioButton *LastRadioButtonIn(std::string_view parent) const;
   void SetFocusChains();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
