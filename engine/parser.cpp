@@ -54,18 +54,18 @@ constexpr StateRow kOperandExpected = Row(SyntaxError(), {
 // An Expr inside parentheses may go on with an additive operator.
 constexpr StateRow InnerExpr(std::uint8_t close_state) {
   return Row(SyntaxError(), {
-      {TokPlus, ShiftOp(12, '+')}, {TokMinus, Shift(13)}, {TokOr, ShiftOp(12, '|')},
-      {TokAnd, ShiftOp(12, '&')}, {TokPar, ShiftOp(12, ';')}, {TokQar, ShiftOp(12, 'q')},
-      {TokDev, ShiftOp(12, 's')}, {TokCloseParen, Shift(close_state)}});
+      {TokPlus, ShiftOp(12, kOpPlus)}, {TokMinus, Shift(13)}, {TokOr, ShiftOp(12, kOpOr)},
+      {TokAnd, ShiftOp(12, kOpAnd)}, {TokPar, ShiftOp(12, kOpPar)}, {TokQar, ShiftOp(12, kOpQar)},
+      {TokDev, ShiftOp(12, kOpDev)}, {TokCloseParen, Shift(close_state)}});
 }
 
 // A Term may go on with a multiplicative operator; otherwise it is reduced by
 // the state's own rule.
 constexpr StateRow TermAction(std::uint8_t rule) {
   return Row(Reduce(rule), {
-      {TokTimes, Shift(14)}, {TokDivide, ShiftOp(15, '/')}, {TokMod, ShiftOp(15, '\\')},
-      {TokDiag, ShiftOp(15, 'd')}, {TokPhi, ShiftOp(15, 'p')}, {TokRmod, ShiftOp(15, '#')},
-      {TokImag, ShiftOp(15, 'j')}, {TokReal, ShiftOp(15, 'r')}, {TokPercent, ShiftOp(15, '%')}});
+      {TokTimes, Shift(14)}, {TokDivide, ShiftOp(15, kOpDivide)}, {TokMod, ShiftOp(15, kOpMod)},
+      {TokDiag, ShiftOp(15, kOpDiag)}, {TokPhi, ShiftOp(15, kOpPhi)}, {TokRmod, ShiftOp(15, kOpRmod)},
+      {TokImag, ShiftOp(15, kOpImag)}, {TokReal, ShiftOp(15, kOpReal)}, {TokPercent, ShiftOp(15, kOpPercent)}});
 }
 
 constexpr StateRow ReduceAlways(std::uint8_t rule) { return Row(Reduce(rule), {}); }
@@ -75,9 +75,9 @@ constexpr StateRow kUnused = Row(SyntaxError(), {});
 constexpr std::array<StateRow, kStateCount> kStateRows = {
     kOperandExpected,   // 0: start
     Row(SyntaxError(), {  // 1: an Expr at the outermost level
-        {TokPlus, ShiftOp(12, '+')}, {TokMinus, Shift(13)}, {TokOr, ShiftOp(12, '|')},
-        {TokAnd, ShiftOp(12, '&')}, {TokGreater, ShiftOp(12, '>')}, {TokLess, ShiftOp(12, '<')},
-        {TokPar, ShiftOp(12, ';')}, {TokQar, ShiftOp(12, 'q')}, {TokDev, ShiftOp(12, 's')},
+        {TokPlus, ShiftOp(12, kOpPlus)}, {TokMinus, Shift(13)}, {TokOr, ShiftOp(12, kOpOr)},
+        {TokAnd, ShiftOp(12, kOpAnd)}, {TokGreater, ShiftOp(12, kOpGreater)}, {TokLess, ShiftOp(12, kOpLess)},
+        {TokPar, ShiftOp(12, kOpPar)}, {TokQar, ShiftOp(12, kOpQar)}, {TokDev, ShiftOp(12, kOpDev)},
         {TokEnd, Accept()}}),
     TermAction(3),      // 2: a Term that may go on; Expr := Term
     ReduceAlways(6),    // 3: Power; Term := Power

@@ -15,8 +15,8 @@ class ShortText {
   static_assert(Capacity <= 255, "the length is kept in one byte");
 
 public:
-  ShortText() = default;
-  ShortText(std::string_view text) { Assign(text); }
+  constexpr ShortText() = default;
+  constexpr ShortText(std::string_view text) { Assign(text); }
 
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
@@ -33,12 +33,12 @@ public:
   void Clear() { length_ = 0; }
   void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-    std::memcpy(bytes_, text.data(), length_);
+    if (length_ != 0) std::memcpy(bytes_, text.data(), length_);
   }
   void Append(std::string_view text) {
     std::size_t room = Capacity - length_;
     std::size_t n = text.size() < room ? text.size() : room;
-    std::memcpy(bytes_ + length_, text.data(), n);
+    if (n != 0) std::memcpy(bytes_ + length_, text.data(), n);
     length_ = static_cast<std::uint8_t>(length_ + n);
   }
   void Append(char c) { Append(std::string_view(&c, 1)); }
@@ -64,7 +64,7 @@ public:
 
 private:
   std::uint8_t length_ = 0;
-  char bytes_[Capacity];  // only the first length_ bytes are meaningful
+  char bytes_[Capacity] = {};
 };
 
 using Text = ShortText<kShortTextCapacity>;

@@ -101,6 +101,7 @@ constexpr std::string_view kAngleMessage = "n\xC2\xB0" "59'59\"";
 constexpr std::string_view kFacultyMessage = "0..20! allowed";
 constexpr int kMaxFaculty = 20;
 constexpr std::size_t kMaxExponentDigits = 5;
+constexpr unsigned kMaxCellRow = 99;
 constexpr int kMaxExactDigits = 19;
 constexpr int kMaxExactPower = 27;
 constexpr std::array<Float80, kMaxExactPower + 1> kPowersOfTen = {
@@ -297,12 +298,10 @@ bool ScanCellReference() {
   rest.DeleteFront(1);
   std::size_t count = 0;
   unsigned row = 0;
-  while (IsDigit(rest.At(count))) {
-    if (count < 3) row = row * 10 + static_cast<unsigned>(rest[count] - '0');
-    ++count;
-  }
+  for (; IsDigit(rest.At(count)); ++count)
+    if (row <= kMaxCellRow) row = row * 10 + static_cast<unsigned>(rest[count] - '0');
   rest.DeleteFront(count);
-  Entry().CellRow = static_cast<std::uint8_t>(count <= 2 && row >= 1 ? row : 1);
+  Entry().CellRow = static_cast<std::uint8_t>(row >= 1 && row <= kMaxCellRow ? row : 1);
   Engine.Formula = true;
   return true;
 }

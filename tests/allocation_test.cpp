@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "format.h"
 #include "parser.h"
 #include "state.h"
 
@@ -71,4 +72,20 @@ TEST(Allocation, EvaluateAllocatesNothing) {
   Text text(long_expression);
   std::uint16_t status = 0;
   EXPECT_EQ(AllocationsDuring([&] { Evaluate(text, status); }), 0u);
+}
+
+TEST(Allocation, FormattingAllocatesNothing) {
+  const Float80 values[] = {1.0L / 3, -2.675L, 1e300L, -1e-4950L, 2e251L, 0.0L, 1.0L / 0.0L};
+  for (Float80 value : values) {
+    for (int mode = 0; mode < kDisplayModeCount; ++mode) {
+      DisplaySettings settings{static_cast<DisplayMode>(mode), 17, 2, true};
+      EXPECT_EQ(AllocationsDuring([&] {
+                  FormatNumber(value, settings.Mode, settings.Precision, settings.Digits);
+                  FormatResultText(value, settings);
+                  FormatRegisterValue(value);
+                }),
+                0u)
+          << static_cast<double>(value) << " mode " << mode;
+    }
+  }
 }

@@ -34,7 +34,12 @@ inline std::string Hex(Float80 x) {
 // A fresh engine for every test, as at program start.
 class EngineTest : public ::testing::Test {
 protected:
-  void SetUp() override { InitEngine(); }
+  void SetUp() override {
+    InitEngine();
+    Engine.MathError = false;
+    Engine.FatalError = false;
+    Engine.ErrorText.Clear();
+  }
 };
 
 // One row per expression: the status, the value (compared bit for bit) and

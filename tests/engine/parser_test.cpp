@@ -10,6 +10,8 @@ TEST_F(ParserTest, PrecedenceAndAssociativity) {
       {"2+3*4", 1, 14, ""},
       {"(2+3)*4", 1, 20, ""},
       {"2*3-4*5", 1, -14, ""},
+      {"8/2/2", 1, 2, ""},
+      {"2^3^2", 1, 512, ""},
       {"((((7))))", 1, 7, ""},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
@@ -22,6 +24,8 @@ TEST_F(ParserTest, UnaryMinus) {
       {"2--3", 1, 5, ""},
       {"-(-(3))", 1, 3, ""},
       {"-(2-5)*2", 1, 6, ""},
+      {"-2^2", 1, 4, ""},
+      {"-2^-2", 1, 0.25L, ""},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
 }
@@ -88,5 +92,5 @@ TEST_F(ParserTest, EvaluateTextGivesTheValueOrZero) {
   EXPECT_EQ(text.view(), " 1.5000000000000000E+0003");
   EXPECT_EQ(EvaluateText(Text("-2.5000000000000000E-0001")), -0.25L);
   EXPECT_EQ(EvaluateText(Text("garbage")), 0);
-  EXPECT_EQ(EvaluateText(Text("A5")), 0);
+  EXPECT_EQ(EvaluateText(Text("21!*2")), 0);
 }

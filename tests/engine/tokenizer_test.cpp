@@ -22,6 +22,10 @@ TEST_F(TokenizerTest, NumberLiterals) {
       {"2E", 9, 0, " \"2E\""},
       {"1E+*3", 9, 0, " \"1E+\""},
       {"1.2.3", 0, 0, " ."},
+      {"0.0000000000000000000000000123", 1, 1.23e-26L, ""},
+      {"1,5E30", 1, 1.5e30L, ""},
+      {"1234567890123456789012,5", 1, 1234567890123456789012.5L, ""},
+      {"2,E", 9, 0, " \"2.E\""},
       {".5", 0, 0, " . parentheses"},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
@@ -38,6 +42,7 @@ TEST_F(TokenizerTest, Faculty) {
       {"21!", 9, 0, " 0..20! allowed>"},
       {"100!", 9, 0, " 0..20! allowed\"100\""},
       {"5 !", 0, 0, " !"},
+      {"2.!", 1, 2, ""},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
 }
@@ -50,6 +55,7 @@ TEST_F(TokenizerTest, AnglesInDegreeMode) {
       // Minutes and seconds are single-precision quotients.
       {"35\xC2\xB0" "12'", 1, 35.20000000298023223876953125L, ""},
       {"35\xC2\xB0" "12'45\"", 1, 35.212500003166496753692626953125L, ""},
+      {"35\xC2\xB0" "60'", 1, 36, ""},
       {"1\xC2\xB0" "2'3'", 1, 1 + static_cast<Float80>(2.0f / 60.0f) + static_cast<Float80>(3.0f / 60.0f), ""},
       {"35\xC2\xB0" "61'", 0, 0, (std::string(angle_message) + " parentheses").c_str()},
       {"35\xC2\xB0" "123'", 0, 0, (std::string(angle_message) + " parentheses").c_str()},
@@ -58,6 +64,10 @@ TEST_F(TokenizerTest, AnglesInDegreeMode) {
       {"1.5\xC2\xB0" "30'", 0, 0, " parentheses"},
       // The apostrophe of the second angle is within reach of the first.
       {"10\xC2\xB0+20\xC2\xB0" "30'", 9, 0, angle_message},
+      // Quote marks count up to position 11 of the rest, both marks added up.
+      {"1\xC2\xB0+123456789'", 0, 0, std::string(angle_message) + " '"},
+      {"1\xC2\xB0+1234567890'", 0, 0, " '"},
+      {"1\xC2\xB0" "30'+2\xC2\xB0" "3\"", 0, 0, " parentheses"},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
 }
@@ -66,6 +76,8 @@ TEST_F(TokenizerTest, AnglesInRadianMode) {
   Engine.AngleFactor = 1;
   ExpectEvaluates({"30\xC2\xB0", 1, 0x860a91c16b9b2c23p-64L, ""});
   ExpectEvaluates({"1.5E1\xC2\xB0*2", 1, 0x860a91c16b9b2c23p-64L, ""});
+  // Minutes are added in degrees, then the whole angle is converted.
+  ExpectEvaluates({"30\xC2\xB0" "30'", 1, 30.5L * Engine.DegreeFactor, ""});
 }
 
 TEST_F(TokenizerTest, SquaredAndPiSigns) {
@@ -126,7 +138,8 @@ TEST_F(TokenizerTest, CellReferences) {
   };
   const Case cases[] = {
       {"A12", 0, 'A', 12}, {"z99", 0, 'Z', 99}, {"A0", 0, 'A', 1},
-      {"A100", 0, 'A', 1}, {"A1+2", 2, 'A', 1},
+      {"A100", 0, 'A', 1}, {"A1+2", 2, 'A', 1}, {"A007", 0, 'A', 7},
+      {"B0099", 0, 'B', 99}, {"E00100", 0, 'E', 1}, {"D123456789012345678901234", 0, 'D', 1},
   };
   for (const Case &c : cases) {
     Outcome got = Calculate(c.expression);
@@ -162,6 +175,7 @@ TEST_F(TokenizerTest, SemicolonEndsTheExpressionAndTheRestComesBack) {
   EXPECT_EQ(Calculate("2*3; note").rest, " NOTE");
   EXPECT_EQ(Calculate("2*3").rest, "");
   EXPECT_EQ(Calculate("2*3)").rest, "2*3)");  // an error keeps the expression
+  EXPECT_EQ(Calculate("2E;x").rest, "2E;x");
 }
 
 TEST_F(TokenizerTest, BlanksOnlyIsAnEmptyExpression) {

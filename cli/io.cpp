@@ -1,0 +1,60 @@
+#include "io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+void LineReader::Fill() {
+  for (;;) {
+    ssize_t n = read(fd_, buffer_ + end_, kCapacity - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    failed_ = n < 0;
+    eof_ = true;
+    return;
+  }
+}
+
+bool LineReader::Next(std::string_view &line) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    void *found = std::memchr(buffer_ + scanned, '\n', end_ - scanned);
+    if (found != nullptr || (eof_ && begin_ < end_)) {
+      std::size_t stop = found != nullptr ? static_cast<std::size_t>(static_cast<char *>(found) - buffer_) : end_;
+      std::size_t length = longLine_ ? kLineHead : stop - begin_;
+      if (found != nullptr && !longLine_ && length > 0 && buffer_[stop - 1] == '\r') --length;
+      line = std::string_view(buffer_ + begin_, length);
+      begin_ = found != nullptr ? stop + 1 : end_;
+      longLine_ = false;
+      return true;
+    }
+    if (eof_) return false;
+    // The line goes on past the buffered bytes: move it to the front and read more.
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    scanned = end_;
+    if (end_ == kCapacity) {
+      // As long as the whole buffer: keep its head, drop what follows up to the line end.
+      longLine_ = true;
+      end_ = scanned = kLineHead;
+    }
+    Fill();
+  }
+}
+
+bool OutputBuffer::Flush() {
+  std::size_t written = 0;
+  while (written < length_ && !failed_) {
+    ssize_t n = write(fd_, buffer_ + written, length_ - written);
+    if (n > 0)
+      written += static_cast<std::size_t>(n);
+    else if (!(n < 0 && errno == EINTR))
+      failed_ = true;
+  }
+  length_ = 0;
+  return !failed_;
+}

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Draws Zorbel 3's own artwork and writes it under ui/art/:
+
+  Image1.gif     the 112 x 109 picture on the main window (a small calculator)
+  Form2Icon.png  the 128 x 128 window icon of the help window, 32-bit RGBA
+
+Everything is computed here from simple shapes, with the Python standard
+library only, so running the script again gives the same bytes. The build
+compiles both files into the executable.
+Usage: scripts/make-art.py   (from anywhere; writes into the repository)
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ART = os.path.join(HERE, "..", "ui", "art")
+
+# 5 x 7 glyphs for the few characters drawn.
+GLYPHS = {
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "?": ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
+}
+
+
+def glyph_hit(ch, x, y, left, top, scale):
+    """Whether pixel (x, y) lies on glyph ch drawn at (left, top) with square dots of `scale`."""
+    gx, gy = (x - left) // scale, (y - top) // scale
+    if x < left or y < top or gx >= 5 or gy >= 7:
+        return False
+    return GLYPHS[ch][gy][gx] == "1"
+
+
+def rounded_box_coverage(x, y, left, top, width, height, radius, samples=4):
+    """Fraction of pixel (x, y) inside a rounded rectangle, by supersampling."""
+    inside = 0
+    for sy in range(samples):
+        for sx in range(samples):
+            px = x + (sx + 0.5) / samples
+            py = y + (sy + 0.5) / samples
+            cx = min(max(px, left + radius), left + width - radius)
+            cy = min(max(py, top + radius), top + height - radius)
+            if (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2:
+                inside += 1
+    return inside / (samples * samples)
+
+
+# ---- the picture: a calculator with "Z3" on its display, 16 colours ----
+PICTURE_W, PICTURE_H = 112, 109
+PALETTE = [
+    (192, 192, 192),  # 0 window silver
+    (64, 64, 72),     # 1 body
+    (40, 40, 46),     # 2 body shadow
+    (150, 190, 140),  # 3 display
+    (30, 60, 30),     # 4 display digits
+    (230, 230, 230),  # 5 key
+    (120, 120, 128),  # 6 key shadow
+    (220, 90, 40),    # 7 operator key
+    (150, 55, 25),    # 8 operator key shadow
+    (96, 96, 104),    # 9 body highlight
+]
+PALETTE += [(0, 0, 0)] * (16 - len(PALETTE))
+
+
+def picture_pixel(x, y):
+    body = (8, 4, 96, 101)
+    if not (body[0] <= x < body[0] + body[2] and body[1] <= y < body[1] + body[3]):
+        return 0
+    if x >= body[0] + body[2] - 3 or y >= body[1] + body[3] - 3:
+        return 2
+    if x < body[0] + 2 or y < body[1] + 2:
+        return 9
+    if 16 <= x < 96 and 12 <= y < 38:
+        if glyph_hit("Z", x, y, 52, 15, 3) or glyph_hit("3", x, y, 72, 15, 3):
+            return 4
+        return 3
+    # 4 columns x 4 rows of keys; the right column is the operators.
+    for row in range(4):
+        for col in range(4):
+            kx, ky = 16 + col * 20, 45 + row * 14
+            if kx <= x < kx + 16 and ky <= y < ky + 11:
+                operator = col == 3
+                if x == kx + 15 or y == ky + 10:
+                    return 8 if operator else 6
+                return 7 if operator else 5
+    return 1
+
+
+def lzw_codes(indices, min_code_size):
+    """GIF's variable-width LZW; yields (code, width) pairs."""
+    clear, end = 1 << min_code_size, (1 << min_code_size) + 1
+    width = min_code_size + 1
+    table = {(i,): i for i in range(clear)}
+    next_code = end + 1
+    yield clear, width
+    current = ()
+    for index in indices:
+        candidate = current + (index,)
+        if candidate in table:
+            current = candidate
+            continue
+        yield table[current], width
+        if next_code < 4096:
+            table[candidate] = next_code
+            if next_code == 1 << width and width < 12:
+                width += 1
+            next_code += 1
+        else:
+            yield clear, width
+            table = {(i,): i for i in range(clear)}
+            width = min_code_size + 1
+            next_code = end + 1
+        current = (index,)
+    if current:
+        yield table[current], width
+    yield end, width
+
+
+def gif_bytes(width, height, palette, indices):
+    min_code_size = 4
+    stream, bits, nbits = bytearray(), 0, 0
+    for code, size in lzw_codes(indices, min_code_size):
+        bits |= code << nbits
+        nbits += size
+        while nbits >= 8:
+            stream.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        stream.append(bits & 0xFF)
+    out = bytearray(b"GIF89a")
+    out += struct.pack("<HHBBB", width, height, 0xF3, 0, 0)  # global table of 16 colours
+    for r, g, b in palette:
+        out += bytes((r, g, b))
+    out += struct.pack("<BHHHHB", 0x2C, 0, 0, width, height, 0)
+    out.append(min_code_size)
+    for i in range(0, len(stream), 255):
+        chunk = stream[i:i + 255]
+        out.append(len(chunk))
+        out += chunk
+    out += b"\x00\x3b"
+    return bytes(out)
+
+
+# ---- the help icon: a blue rounded square with a white question mark ----
+ICON = 128
+
+
+def icon_pixel(x, y):
+    cover = rounded_box_coverage(x, y, 4, 4, 120, 120, 24)
+    if cover == 0:
+        return (0, 0, 0, 0)
+    shade = y / ICON
+    r, g, b = int(40 + 30 * shade), int(110 - 40 * shade), int(210 - 60 * shade)
+    if glyph_hit("?", x, y, 29, 22, 14):
+        r, g, b = 255, 255, 255
+    return (r, g, b, round(255 * cover))
+
+
+def png_bytes(width, height, rgba_rows):
+    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rgba_rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def main():
+    os.makedirs(ART, exist_ok=True)
+    indices = [picture_pixel(x, y) for y in range(PICTURE_H) for x in range(PICTURE_W)]
+    with open(os.path.join(ART, "Image1.gif"), "wb") as f:
+        f.write(gif_bytes(PICTURE_W, PICTURE_H, PALETTE, indices))
+    rows = [[icon_pixel(x, y) for x in range(ICON)] for y in range(ICON)]
+    with open(os.path.join(ART, "Form2Icon.png"), "wb") as f:
+        f.write(png_bytes(ICON, ICON, rows))
+
+
+if __name__ == "__main__":
+    main()

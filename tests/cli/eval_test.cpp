@@ -1,0 +1,284 @@
+// Drives the real zorbel3-eval executable: arguments in, standard input from a file, standard
+// output and error read back from files.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format.h"
+#include "parser.h"
+#include "state.h"
+
+extern char **environ;
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+void WriteFile(const std::string &path, const std::string &contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+class EvalTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zorbel3-eval-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const char *name : {"/in", "/out", "/err", "/registers.RAV"}) std::remove((dir_ + name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string PathOf(const char *name) const { return dir_ + "/" + name; }
+
+  Outcome Eval(std::vector<std::string> args, const std::string &input = "") {
+    WriteFile(PathOf("in"), input);
+    args.insert(args.begin(), ZORBEL3_EVAL);
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, PathOf("in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, PathOf("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid;
+    Outcome run;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int wait;
+    waitpid(pid, &wait, 0);
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.out = ReadFile(PathOf("out"));
+    run.err = ReadFile(PathOf("err"));
+    return run;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(EvalTest, PrintsWhatTheResultFieldShows) {
+  Outcome run = Eval({"1+2", "  2^10\t", "2^3;a comment", "?2", "2+?", "A1+2", "", "(2", "25!"});
+  EXPECT_EQ(run.out,
+            "3\n"
+            "1024\n"
+            "8\n"
+            "Err ? parentheses\n"
+            "Err ?\n"
+            "=== Error ===\n"
+            "\n"
+            "Err parentheses\n"
+            "Err 0..20! allowed>\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(EvalTest, ReadsStandardInputAndCarriesTheLastResult) {
+  // CR LF line ends, an empty line, a failure that leaves "$" alone, a last line without LF.
+  Outcome run = Eval({}, "1+1\r\n$*10\n\n  \t\n$+?\r\n$+1;next\r\n$-1");
+  EXPECT_EQ(run.out, "2\n20\n\n\nErr ?\n21\n20\n");
+  EXPECT_EQ(run.status, 1);
+
+  run = Eval({}, "2\n$^2\n$^2\n");
+  EXPECT_EQ(run.out, "2\n4\n16\n");
+  EXPECT_EQ(run.status, 0);
+
+  run = Eval({}, "");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(EvalTest, CutsEveryExpressionTo255Bytes) {
+  // 255 bytes of "1+" pairs end in "+": an error, whatever follows in the line.
+  std::string ones;
+  for (int i = 0; i < 127; ++i) ones += "1+";
+  ones += "1";  // 255 bytes
+  std::string tooLong = ones + "+1";
+  std::string huge(200000, '1');
+  Outcome run = Eval({}, ones + "\n" + tooLong + "+\n" + huge + "\n3\n");
+  EXPECT_EQ(run.out, "128\n128\n1.1111111111111111E254\n3\n");
+
+  run = Eval({ones + "+1+1"});
+  EXPECT_EQ(run.out, "128\n");
+}
+
+TEST_F(EvalTest, DisplayOptionsReadLikeTheWindowsFields) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *want;
+  };
+  const Case cases[] = {
+      {{"--mode", "dotted", "--digits", "2", "1234567.891"}, "1,234,567.89\n"},
+      {{"--mode=dotted", "--digits=2", "--comma", "1234567.891"}, "1.234.567,89\n"},
+      {{"--mode", "4", "--digits", "2", "--", "-1234.5"}, "-1,234.50\u20ac\n"},
+      {{"--mode", "dollar", "--digits", "2", "--comma", "1234.5"}, "1.234,50\u20ac\n"},
+      {{"--mode", "exponential", "--precision", "5", "--digits", "2", "12345.67"}, "1.2346E+04\n"},
+      {{"--mode", "fixed", "1/3"}, "0.3333\n"},
+      {{"--precision", "abc", "1/3"}, "0.33\n"},
+      {{"--precision", "", "1/3"}, "0.33333333333333333\n"},
+      {{"--precision", "x5y", "--mode", "1", "--digits", "-1", "PI"}, "3.1416E+00\n"},
+      {{"--mode", "fixed", "--digits", "", "1/3"}, "0.33333333333333333\n"},
+      {{"--comma", "2.5"}, "2,5\n"},
+      {{"-2^2"}, "4\n"},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval(c.args);
+    EXPECT_EQ(run.out, c.want) << c.args.back();
+    EXPECT_EQ(run.status, 0) << c.args.back();
+  }
+}
+
+TEST_F(EvalTest, JsonDescribesEveryEvaluation) {
+  Outcome run = Eval({"--json"}, "2^3;rest of it\n\n  \"x\\y\"\n2E\n\xFF\xC3\xA9\x01\tZ\nA1+2\n1e99999-1e99999\n");
+  EXPECT_EQ(run.out,
+            R"({"input": "2^3;rest of it", "status": 1, "value": "0x8p+0", "result": "8", "error": "", "rest": "REST OF IT"})"
+            "\n"
+            R"({"input": "", "status": null, "value": null, "result": "", "error": "", "rest": ""})"
+            "\n"
+            R"({"input": "\"x\\y\"", "status": 0, "value": "0x0p+0", "result": "Err \" parentheses", "error": " \" parentheses", "rest": "\"x\\y\""})"
+            "\n"
+            R"({"input": "2E", "status": 9, "value": "0x0p+0", "result": "Err \"2E\"", "error": " \"2E\"", "rest": "2E"})"
+            "\n"
+            R"({"input": "\u00ffé\u0001 Z", "status": 0, "value": "0x0p+0", "result": "Err \u00ff parentheses", "error": " \u00ff parentheses", "rest": "\u00ffé\u0001 Z"})"
+            "\n"
+            R"({"input": "A1+2", "status": 2, "value": "0x8p-2", "result": "=== Error ===", "error": "", "rest": ""})"
+            "\n"
+            R"({"input": "1e99999-1e99999", "status": 1, "value": "-nan", "result": "Nan", "error": "", "rest": ""})"
+            "\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(EvalTest, JsonEscapesControlCharactersAndBrokenUtf8) {
+  // Each byte stands alone: a lone continuation byte, a cut sequence, an overlong form and a
+  // surrogate are invalid; a four-byte sequence is valid.
+  Outcome run = Eval({"--json", std::string("\x80 \xE2\x82 \xC0\xAF \xED\xA0\x80 \xF0\x9F\x98\x80 \x1F\x7F\b\f\r\n", 23)});
+  std::string line = run.out.substr(0, run.out.find(", \"status\""));
+  EXPECT_EQ(line, R"({"input": "\u0080 \u00e2\u0082 \u00c0\u00af \u00ed\u00a0\u0080 )"
+                  "\xF0\x9F\x98\x80"
+                  R"( \u001f)"
+                  "\x7F"
+                  R"(\b\f\r\n")");
+}
+
+// The value is the evaluated Float80 as printf's "%La" writes it, so strtold gives it back.
+TEST_F(EvalTest, JsonValuesAreExactHexFloats) {
+  const char *expressions[] = {"1/3", "PI", "0.1+0.2", "-2.5", "2^-16440", "2^16383*1.5", "0",
+                               "-0", "1e99999", "-1e99999", "$*3", "12345.678E300", "1E-4940"};
+  std::string input;
+  for (const char *e : expressions) input += std::string(e) + "\n";
+  Outcome run = Eval({"--json"}, input);
+  std::istringstream lines(run.out);
+  InitEngine();
+  for (const char *e : expressions) {
+    std::string line;
+    std::getline(lines, line);
+    Text text(e);
+    std::uint16_t status;
+    Float80 value = Evaluate(text, status);
+    if (status == StatusValue) Engine.LastResult = value;
+    char want[64];
+    std::snprintf(want, sizeof want, "\"value\": \"%La\"", value);
+    EXPECT_NE(line.find(want), std::string::npos) << e << ": " << line << " wants " << want;
+    std::size_t start = line.find("\"value\": \"") + 10;
+    std::string printed = line.substr(start, line.find('"', start) - start);
+    Float80 back = std::strtold(printed.c_str(), nullptr);
+    if (!std::isnan(value)) {
+      EXPECT_EQ(std::memcmp(&back, &value, 10), 0) << e;
+    }
+  }
+}
+
+TEST_F(EvalTest, LoadsRegistersFromTheWindowsRegisterFile) {
+  // A byte-order mark, CR LF and LF line ends, a short line evaluated whole, a bad value that
+  // gives 0, and more than ten lines.
+  WriteFile(PathOf("registers.RAV"),
+            "\xEF\xBB\xBF 4.2000000000000000E+0001    answer\r\n"
+            "-2.5000000000000000E+0000    \n"
+            "7\n"
+            "garbage                      named\n"
+            " 1.0000000000000000E+0000\n"
+            "\n"
+            " 6.0000000000000000E+0000\n"
+            " 7.0000000000000000E+0000\n"
+            " 8.0000000000000000E+0000\n"
+            " 9.0000000000000000E+0000    last\n"
+            " 1.0000000000000000E+0003    eleventh\n");
+  const char *reads[] = {"reg(0)", "reg(1)", "reg(2)", "reg(3)", "reg(4)", "reg(5)", "reg(9)", "reg(0)*reg(1)"};
+  std::string input;
+  for (const char *read : reads) input += std::string(read) + "\n";
+  Outcome run = Eval({"--registers", PathOf("registers.RAV")}, input);
+
+  // What the same engine shows with the registers the file describes.
+  InitEngine();
+  const Float80 values[kRegisterCount] = {42, -2.5L, 7, 0, 1, 0, 6, 7, 8, 9};
+  for (std::size_t n = 0; n < kRegisterCount; ++n) Engine.Registers[n].Value = values[n];
+  std::string want;
+  for (const char *read : reads) {
+    Text text(read);
+    std::uint16_t status;
+    Float80 value = Evaluate(text, status);
+    if (status == StatusValue) Engine.LastResult = value;
+    want += std::string(FormatResultText(value, DisplaySettings{}).view()) + "\n";
+  }
+  EXPECT_EQ(run.out, want);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(EvalTest, UsageErrorsExitWith2AndOneLineOnStandardError) {
+  const std::vector<std::string> cases[] = {
+      {"--frobnicate", "1"}, {"--mode"}, {"--mode", "weird", "1"}, {"--mode", "5", "1"},
+      {"--precision"},       {"--digits"}, {"--rad=yes", "1"},   {"--registers", "/nonexistent/file.RAV", "1"},
+      {"--registers", "/"},
+  };
+  for (const std::vector<std::string> &args : cases) {
+    Outcome run = Eval(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_TRUE(run.err.starts_with("zorbel3-eval: ")) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST_F(EvalTest, HelpAndVersion) {
+  Outcome help = Eval({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char *option : {"--rad", "--mode", "--precision", "--digits", "--comma", "--registers", "--json",
+                             "--help", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  Outcome version = Eval({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("zorbel3-eval ")) << version.out;
+}
+
+TEST_F(EvalTest, RadianModeSetsTheAngleFactor) {
+  // Angle literals are converted to radians only in radian mode.
+  EXPECT_EQ(Eval({"180\u00b0"}).out, "180\n");
+  EXPECT_EQ(Eval({"--rad", "180\u00b0"}).out, "3.1415926535897932\n");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Reads the running calculator over AT-SPI, as a screen reader would: every
+# control has a name, the entry line has the focus, and the help check box
+# opens the user guide. Runs the real program on a private Xvfb and a private
+# session bus, so it needs no display and may run beside other tests.
+#   atspi_names.sh ZORBEL3_BINARY USER_GUIDE_FILE
+set -euo pipefail
+binary=$(readlink -f "$1")
+guide=$(readlink -f "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A private runtime folder keeps the accessibility bus of parallel runs apart.
+if [[ -z "${ZORBEL3_IN_SESSION_BUS:-}" ]]; then
+  runtime=$(mktemp -d)
+  set +e
+  ZORBEL3_IN_SESSION_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@"
+  status=$?
+  rm -rf "$runtime"
+  exit $status
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A copy in a scratch folder: the calculator keeps its files beside itself.
+cp "$binary" "$work/zorbel3"
+(cd "$work" && GTK_MODULES=gail:atk-bridge exec ./zorbel3) 2>"$work/stderr" &
+pids+=($!)
+# Give the new window the keyboard focus, as a window manager would.
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1)
+xdotool windowfocus --sync "$window"
+/usr/bin/python3 "$here/atspi_names.py" zorbel3 "$guide"

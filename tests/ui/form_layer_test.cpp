@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gdk/gdkkeysyms.h>
+
+#include "forms.h"
+#include "gui_test_env.h"
+
+namespace {
+
+constexpr ControlRow kTestControls[] = {
+    {ControlKind::Button, "SaveButton", "", {4, 4, 80, 25}, "Save", kWindowFont, "", false, ""},
+    {ControlKind::ListBox, "Lines", "", {4, 32, 80, 60}, "", kWindowFont, "", false, "lines"},
+    {ControlKind::Edit, "Entry", "", {90, 4, 60, 25}, "17\"", kWindowFont, "", false, "entry"},
+    {ControlKind::UpDown, "Stepper", "", {150, 4, 17, 30}, "", kWindowFont, "", false, "", 0, "Entry", 2, 17},
+};
+constexpr FormDescription kTestForm = {
+    {"TestForm", "Test", {10, 10, 100, 100}, 50, 50, 400, 400, kSystemMenu, false, true},
+    kTestControls,
+};
+
+// A window whose handlers fail like a save to a read-only folder.
+class FailingForm : public TForm {
+public:
+  FailingForm() : TForm(kTestForm) {
+    OnClick(Find<TButton>("SaveButton"), &FailingForm::SaveButtonClick);
+    OnCloseQuery(&FailingForm::FormCloseQuery);
+    FinishCreation();
+  }
+
+private:
+  void SaveButtonClick(TObject &) { throw std::runtime_error("Cannot create file \"/x.SAV\": Permission denied"); }
+  void FormCloseQuery(TObject &, bool &) { throw std::runtime_error("Disk full"); }
+};
+
+// Answers the next error box with "go on", keeping its message.
+struct ErrorBoxWatcher {
+  std::vector<std::string> messages;
+
+  static gboolean Answer(gpointer data) {
+    auto *self = static_cast<ErrorBoxWatcher *>(data);
+    GList *windows = gtk_window_list_toplevels();
+    for (GList *w = windows; w; w = w->next) {
+      if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+      gchar *text = nullptr;
+      g_object_get(w->data, "text", &text, nullptr);
+      self->messages.emplace_back(text ? text : "");
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(w->data), 1);
+    }
+    g_list_free(windows);
+    return TRUE;
+  }
+};
+
+TEST(FormLayer, HandlerErrorIsReportedInAMessageBoxAndTheProgramGoesOn) {
+  FailingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  ErrorBoxWatcher watcher;
+  guint watch = g_timeout_add(20, &ErrorBoxWatcher::Answer, &watcher);
+
+  gtk_button_clicked(GTK_BUTTON(form.Find<TButton>("SaveButton").Widget()));
+  EXPECT_EQ(watcher.messages, std::vector<std::string>{"Cannot create file \"/x.SAV\": Permission denied"});
+
+  // A failing close query keeps the window open, and the user may try again.
+  gui::RequestClose(form.Window());
+  ASSERT_TRUE(gui::PumpUntil([&] { return watcher.messages.size() == 2; }));
+  EXPECT_EQ(watcher.messages[1], "Disk full");
+  EXPECT_TRUE(form.Visible());
+  g_source_remove(watch);
+}
+
+// A window that counts what its handlers see.
+class CountingForm : public TForm {
+public:
+  CountingForm() : TForm(kTestForm) {
+    OnClick(Find<TListBox>("Lines"), &CountingForm::LinesClick);
+    OnDblClick(Find<TListBox>("Lines"), &CountingForm::LinesDblClick);
+    OnKeyDown(Find<TEdit>("Entry"), &CountingForm::EntryKeyDown);
+    OnKeyPress(Find<TEdit>("Entry"), &CountingForm::EntryKeyPress);
+    FinishCreation();
+  }
+
+  int clicks = 0, doubleClicks = 0, activations = 0;
+  std::vector<unsigned> keysDown;
+  std::u32string typed;
+
+  void Activate() { ++activations; }
+
+private:
+  void LinesClick(TObject &) { ++clicks; }
+  void LinesDblClick(TObject &) { ++doubleClicks; }
+  void EntryKeyDown(TObject &, unsigned &key, unsigned) {
+    keysDown.push_back(key);
+    if (key == 'Q') key = 0;
+  }
+  void EntryKeyPress(TObject &, char32_t &key) {
+    typed += key;
+    if (key == kCharEnter) key = 0;
+  }
+};
+
+TEST(FormLayer, ListBoxTellsClicksFromDoubleClicks) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TListBox &lines = form.Find<TListBox>("Lines");
+  lines.Items().Add("first");
+  lines.Items().Add("second");
+  gui::Pump();
+  GtkTreeView *view = GTK_TREE_VIEW(lines.Inner());
+  GdkRectangle row;
+  GtkTreePath *second = gtk_tree_path_new_from_indices(1, -1);
+  gtk_tree_view_get_cell_area(view, second, gtk_tree_view_get_column(view, 0), &row);
+  gtk_tree_path_free(second);
+  GtkAllocation list;
+  gtk_widget_get_allocation(lines.Inner(), &list);
+  int headerless = list.height - gdk_window_get_height(gtk_tree_view_get_bin_window(view));
+
+  gui::ClickAt(lines.Inner(), row.x + 10, headerless + row.y + row.height / 2);
+  EXPECT_EQ(lines.ItemIndex(), 1);
+  EXPECT_EQ(form.clicks, 1);
+  g_usleep(600000);  // longer than a double click may take
+  gui::ClickAt(lines.Inner(), row.x + 10, headerless + row.y + row.height / 2, 2);
+  EXPECT_EQ(form.doubleClicks, 1);
+  EXPECT_EQ(form.clicks, 2) << "the release that ends a double click is no click";
+}
+
+TEST(FormLayer, KeyHandlersSeeEnterAsThirteenAndMayConsumeKeys) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TEdit &entry = form.Find<TEdit>("Entry");
+  g_signal_connect_swapped(entry.Widget(), "activate", G_CALLBACK(+[](CountingForm *f) { f->Activate(); }), &form);
+  entry.SetText("");
+  for (guint key : {GDK_a, GDK_Greek_pi, GDK_Q, GDK_Return}) gui::PressKey(entry.Widget(), key);
+  EXPECT_EQ(entry.Text(), "aπ");
+  EXPECT_EQ(form.keysDown, (std::vector<unsigned>{GDK_a, GDK_Greek_pi, 'Q', kKeyEnter}));
+  EXPECT_EQ(form.typed, U"aπ\r");
+  EXPECT_EQ(form.activations, 0) << "a consumed Enter does not reach the edit";
+}
+
+TEST(FormLayer, UpDownStepsTheNumberInItsEditWithinItsRange) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  TEdit &entry = form.Find<TEdit>("Entry");
+  GtkWidget *arrows = form.Find<TUpDown>("Stepper").Widget();
+  GList *buttons = gtk_container_get_children(GTK_CONTAINER(arrows));
+  GtkWidget *up = GTK_WIDGET(buttons->data), *down = GTK_WIDGET(buttons->next->data);
+  g_list_free(buttons);
+  gtk_button_clicked(GTK_BUTTON(up));
+  EXPECT_EQ(entry.Text(), "17") << "the mark after the number goes, the top of the range holds";
+  gtk_button_clicked(GTK_BUTTON(down));
+  EXPECT_EQ(entry.Text(), "16");
+  entry.SetText(" x3y");
+  gtk_button_clicked(GTK_BUTTON(down));
+  gtk_button_clicked(GTK_BUTTON(down));
+  EXPECT_EQ(entry.Text(), "2");
+  gui::PressKey(entry.Widget(), GDK_Up);
+  EXPECT_EQ(entry.Text(), "3");
+}
+
+TEST(FormLayer, ItemListEditsItsLinesAndRejectsIndexesOutOfRange) {
+  FailingForm form;
+  ItemList &items = form.Find<TListBox>("Lines").Items();
+  items.Add("b");
+  items.Insert(0, "a");
+  items.Add("π²°");
+  items.Insert(3, "d");
+  EXPECT_EQ(items.Lines(), (std::vector<std::string>{"a", "b", "π²°", "d"}));
+  items.Delete(1);
+  EXPECT_EQ(items.Count(), 3);
+  EXPECT_EQ(items.Get(1), "π²°");
+  EXPECT_THROW(items.Get(3), std::out_of_range);
+  EXPECT_THROW(items.Get(-1), std::out_of_range);
+  EXPECT_THROW(items.Delete(3), std::out_of_range);
+  EXPECT_THROW(items.Insert(5, "x"), std::out_of_range);
+  items.Clear();
+  EXPECT_EQ(items.Count(), 0);
+  EXPECT_THROW(items.Delete(0), std::out_of_range);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <gdk/gdkkeysyms.h>
+
+#include "main_window_fixture.h"
+
+namespace {
+
+GtkAdjustment *ScrollOf(TForm2 &help) {
+  return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(help.Memo1.Widget()));
+}
+
+// The help check box, clicked as a user would, and the help window closed by
+// its title bar.
+TEST_F(MainWindowTest, HelpCheckBoxShowsHidesAndReopensTheHelpWindow) {
+  TForm2 *startup = Form2;
+  gui::Click(form_->HELPcheckbox.Widget());
+  TForm2 *first = Form2;
+  ASSERT_NE(first, startup) << "the first check opens a new window";
+  EXPECT_FALSE(startup->Visible());
+  ASSERT_TRUE(gui::WaitMapped(first->Window()));
+  EXPECT_TRUE(HelpWindowOpen);
+
+  // Unchecking hides the window; checking shows it again, where it was scrolled to.
+  gtk_adjustment_set_value(ScrollOf(*first), 100);
+  gui::Click(form_->HELPcheckbox.Widget());
+  EXPECT_FALSE(first->Visible());
+  EXPECT_TRUE(HelpWindowOpen);
+  gui::Click(form_->HELPcheckbox.Widget());
+  EXPECT_EQ(Form2, first);
+  ASSERT_TRUE(gui::WaitMapped(first->Window()));
+  EXPECT_EQ(gtk_adjustment_get_value(ScrollOf(*first)), 100);
+
+  // Closed by the user: the box stays checked, unchecking it does nothing, and
+  // checking it again opens a new window at the top of the text.
+  gui::RequestClose(first->Window());
+  ASSERT_TRUE(gui::PumpUntil([&] { return !first->Visible(); }));
+  EXPECT_FALSE(HelpWindowOpen);
+  EXPECT_TRUE(form_->HELPcheckbox.Checked());
+  gui::Click(form_->HELPcheckbox.Widget());
+  EXPECT_FALSE(form_->HELPcheckbox.Checked());
+  EXPECT_EQ(Form2, first);
+  EXPECT_FALSE(first->Visible());
+  gui::Click(form_->HELPcheckbox.Widget());
+  ASSERT_NE(Form2, first);
+  ASSERT_TRUE(gui::WaitMapped(Form2->Window()));
+  EXPECT_TRUE(HelpWindowOpen);
+  EXPECT_EQ(gtk_adjustment_get_value(ScrollOf(*Form2)), 0);
+}
+
+TEST_F(MainWindowTest, HelpWindowShowsTheUserGuideReadOnlyAndCannotBeResized) {
+  form_->HELPcheckbox.SetChecked(true);
+  TForm2 &help = *Form2;
+  ASSERT_TRUE(gui::WaitMapped(help.Window()));
+  EXPECT_EQ(help.Caption(), "Help to Zorbel 3");
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(help.Window()), &left, &top);
+  EXPECT_EQ(left, 253);
+  EXPECT_EQ(top, 289);
+  GtkAllocation client;
+  gtk_widget_get_allocation(help.Window(), &client);
+  EXPECT_EQ(client.width, 480);
+  EXPECT_EQ(client.height, 263);
+  EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(help.Window())), 1u);
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(help.Window())));
+  std::vector<unsigned long> motif = gui::WindowProperty(help.Window(), "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 2u);
+  constexpr unsigned long kResize = 2, kMinimise = 8, kMaximise = 16, kClose = 32;
+  EXPECT_EQ(motif[1] & (kResize | kMinimise | kMaximise | kClose), kClose);
+
+  GdkPixbuf *icon = gtk_window_get_icon(GTK_WINDOW(help.Window()));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 128);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 128);
+  EXPECT_EQ(gdk_pixbuf_get_n_channels(icon) * gdk_pixbuf_get_bits_per_sample(icon), 32);
+
+  TMemo &memo = help.Memo1;
+  EXPECT_EQ(memo.Text(), gui::ReadFile(ZORBEL3_USER_GUIDE));
+  Place place = gui::PlaceIn(memo.Widget(), gtk_bin_get_child(GTK_BIN(help.Window())));
+  EXPECT_EQ(place.left, -1);
+  EXPECT_EQ(place.top, -8);
+  EXPECT_EQ(place.width, 481);
+  EXPECT_EQ(place.height, 263);
+  GtkTextView *view = GTK_TEXT_VIEW(memo.Inner());
+  EXPECT_EQ(gtk_text_view_get_wrap_mode(view), GTK_WRAP_WORD);
+  GtkPolicyType horizontal, vertical;
+  gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(memo.Widget()), &horizontal, &vertical);
+  EXPECT_EQ(horizontal, GTK_POLICY_NEVER);
+  EXPECT_EQ(vertical, GTK_POLICY_ALWAYS);
+  GtkStyle *style = gtk_widget_get_style(memo.Inner());
+  EXPECT_EQ(style->base[GTK_STATE_NORMAL].red >> 8, 240);
+  EXPECT_EQ(style->text[GTK_STATE_NORMAL].red >> 8, 128);
+  EXPECT_EQ(style->text[GTK_STATE_NORMAL].green, 0);
+  EXPECT_EQ(pango_font_description_get_size(style->font_desc) / PANGO_SCALE, 15);
+
+  gui::PressKey(memo.Inner(), GDK_x);
+  gui::PressKey(memo.Inner(), GDK_Delete);
+  EXPECT_EQ(memo.Text(), gui::ReadFile(ZORBEL3_USER_GUIDE));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "gui_test_env.h"
+#include "state.h"
+
+// The window as the program starts it: the main window, then the help
+// window created hidden.
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitEngine();
+    HelpWindowOpen = false;
+    form_ = std::make_unique<TForm1>();
+    startupHelp_ = std::make_unique<TForm2>();
+    Form2 = startupHelp_.get();
+    ASSERT_TRUE(gui::WaitMapped(form_->Window()));
+  }
+  void TearDown() override {
+    form_.reset();
+    startupHelp_.reset();
+    Form2 = nullptr;
+    gui::Pump();
+  }
+
+  // Makes the window as large as it may be, so that every control is shown.
+  void Widen() {
+    gtk_window_resize(GTK_WINDOW(form_->Window()), kWidestWidth, kHighestHeight);
+    ASSERT_TRUE(gui::PumpUntil([&] { return ComboBoxWidth() == kWidestWidth - kEntryLineMargin; }));
+    gdk_window_process_all_updates();
+    gui::Pump();
+  }
+  int ComboBoxWidth() const {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(form_->ComboBox1.Widget(), &allocation);
+    return allocation.width;
+  }
+  GtkWidget *ParentArea(const TControl &control) const {
+    if (control.Row().parent.empty()) return gtk_bin_get_child(GTK_BIN(form_->Window()));
+    return form_->Find<TGroupBox>(control.Row().parent).ClientArea();
+  }
+
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TForm2> startupHelp_;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "forms.h"
+
+class TForm2;
+
+// The main window's size rule and limits, in pixels of the client area.
+inline constexpr int kNarrowestWidth = 315;
+inline constexpr int kWidestWidth = 1330;
+inline constexpr int kLowestHeight = 60;
+inline constexpr int kHighestHeight = 150;
+// The entry line leaves this much of the window's width to its left and right.
+inline constexpr int kEntryLineMargin = 10;
+
+extern const FormDescription kForm1Description;
+
+// The main calculator window.
+class TForm1 : public TForm {
+public:
+  TForm1();
+  ~TForm1() override;
+
+  TComboBox &ComboBox1;
+  TEdit &Edit1;
+  TGroupBox &RadioGroup1;
+  TRadioButton &RadioButton1;
+  TRadioButton &RadioButton2;
+  TGroupBox &ResultDisplay;
+  TRadioButton &RBgeneral;
+  TRadioButton &RBexponent;
+  TRadioButton &RBfixed;
+  TRadioButton &RBdots;
+  TRadioButton &RBdollar;
+  TEdit &ResultDigits;
+  TUpDown &UpDown1;
+  TEdit &ResultDispNew;
+  TUpDown &UpDown2;
+  TCheckBox &CheckBoxKomma1;
+  TCheckBox &HELPcheckbox;
+  TButton &DownLoadButton;
+  TEdit &REGTEXTedit;
+  TButton &REGSTOREbutton;
+  TListBox &ListBox1;
+  TButton &REGNUMbutton;
+  TLabel &REGNUMlabel;
+  TImage &Image1;
+
+private:
+  void ConnectEvents();
+
+  void FormCreate(TObject &Sender);
+  void FormResize(TObject &Sender);
+  void RadioGroup1Click(TObject &Sender);
+  void DownLoadButtonClick(TObject &Sender);
+  void HELPcheckboxChange(TObject &Sender);
+  void Edit1Change(TObject &Sender);
+  void ComboBox1Change(TObject &Sender);
+  void RBgeneralChange(TObject &Sender);
+
+  // Help windows opened by the check box; they live as long as this window.
+  std::vector<std::unique_ptr<TForm2>> helpWindows_;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,495 @@
+#include "controls.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "handler_error.h"
+
+namespace {
+
+std::string Copy(std::string_view text) { return std::string(text); }
+
+std::string TakeString(gchar *text) {
+  std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+void NameAccessible(GtkWidget *widget, std::string_view name) {
+  atk_object_set_name(gtk_widget_get_accessible(widget), Copy(name).c_str());
+}
+
+bool IsEnter(guint keyval) { return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter; }
+
+unsigned ShiftOf(guint state) {
+  return ((state & GDK_SHIFT_MASK) ? kShift : 0u) | ((state & GDK_CONTROL_MASK) ? kCtrl : 0u) |
+         ((state & GDK_MOD1_MASK) ? kAlt : 0u);
+}
+
+GdkColor ToGdk(Color color) {
+  GdkColor gdk{};
+  gdk.red = static_cast<guint16>(color.r * 257);
+  gdk.green = static_cast<guint16>(color.g * 257);
+  gdk.blue = static_cast<guint16>(color.b * 257);
+  return gdk;
+}
+
+Color FromGdk(const GdkColor &gdk) {
+  return {static_cast<std::uint8_t>(gdk.red >> 8), static_cast<std::uint8_t>(gdk.green >> 8),
+          static_cast<std::uint8_t>(gdk.blue >> 8)};
+}
+
+GtkWidget *NewToggle(const ControlRow &row, GtkWidget *button) {
+  if (!row.text.empty()) gtk_button_set_label(GTK_BUTTON(button), Copy(row.text).c_str());
+  if (row.options & kTextLeft) gtk_widget_set_direction(button, GTK_TEXT_DIR_RTL);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button), (row.options & kChecked) != 0);
+  return button;
+}
+
+GtkWidget *NewRadio(TRadioButton *groupMate) {
+  if (!groupMate) return gtk_radio_button_new(nullptr);
+  return gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(groupMate->Widget()));
+}
+
+GtkWidget *NewFramedGroup(const ControlRow &row, GtkWidget *client) {
+  GtkWidget *frame = gtk_frame_new(Copy(row.text).c_str());
+  gtk_container_add(GTK_CONTAINER(frame), client);
+  // The event box catches clicks on the group outside its buttons.
+  GtkWidget *box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(box), frame);
+  return box;
+}
+
+GtkWidget *NewArrowButton(GtkArrowType direction, int width, int height) {
+  GtkWidget *button = gtk_button_new();
+  gtk_container_add(GTK_CONTAINER(button), gtk_arrow_new(direction, GTK_SHADOW_NONE));
+  gtk_widget_set_can_focus(button, FALSE);
+  gtk_widget_set_size_request(button, width, height);
+  return button;
+}
+
+GtkWidget *NewScrolled(GtkWidget *child) {
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
+  gtk_container_add(GTK_CONTAINER(scrolled), child);
+  return scrolled;
+}
+
+GtkListStore *NewTextStore() { return gtk_list_store_new(1, G_TYPE_STRING); }
+
+// The first number written in a text, e.g. 17 in 17" or in "17&".
+bool LeadingNumber(const std::string &text, int &number) {
+  std::size_t start = text.find_first_of("0123456789");
+  if (start == std::string::npos) return false;
+  if (start > 0 && text[start - 1] == '-') --start;
+  // Any number beyond a step's range will do: the caller clamps it.
+  number = static_cast<int>(std::clamp(std::strtol(text.c_str() + start, nullptr, 10), -1000000L, 1000000L));
+  return true;
+}
+
+}  // namespace
+
+// The pixels stay where the program keeps them: nothing is decoded or copied.
+GdkPixbuf *DecodePicture(const EmbeddedFile &file) {
+  GError *error = nullptr;
+  GdkPixbuf *picture = gdk_pixbuf_new_from_inline(static_cast<gint>(file.size), file.data, FALSE, &error);
+  if (error) {
+    g_warning("cannot show a picture: %s", error->message);
+    g_error_free(error);
+  }
+  return picture;
+}
+
+// ---- TControl ----
+
+TControl::TControl(const ControlRow &row, GtkWidget *outer, GtkWidget *inner)
+    : row_(row), outer_(outer), inner_(inner ? inner : outer), width_(row.place.width) {
+  gtk_widget_set_name(outer_, Copy(row.name).c_str());
+  gtk_widget_set_size_request(outer_, row.place.width, row.place.height);
+  if (row.showHint && !row.hint.empty()) gtk_widget_set_tooltip_text(outer_, Copy(row.hint).c_str());
+  if (!row.accessibleName.empty()) NameAccessible(inner_, row.accessibleName);
+}
+
+void TControl::SetWidth(int width) {
+  width_ = width;
+  gtk_widget_set_size_request(outer_, width, Height());
+}
+
+bool TControl::TakesFocus() const {
+  switch (row_.kind) {
+    case ControlKind::GroupBox:
+    case ControlKind::UpDown:
+    case ControlKind::Label:
+    case ControlKind::Image:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TControl::SetEvent(ControlEvent event, NotifyEvent handler) {
+  switch (event) {
+    case ControlEvent::Click: onClick_ = std::move(handler); break;
+    case ControlEvent::DblClick: onDblClick_ = std::move(handler); break;
+    case ControlEvent::Change: onChange_ = std::move(handler); break;
+    default: throw std::logic_error("key events take a key handler");
+  }
+  ConnectOnce(event);
+}
+
+void TControl::SetKeyPress(KeyPressEvent handler) {
+  onKeyPress_ = std::move(handler);
+  ConnectOnce(ControlEvent::KeyPress);
+}
+
+void TControl::SetKeyDown(KeyDownEvent handler) {
+  onKeyDown_ = std::move(handler);
+  ConnectOnce(ControlEvent::KeyDown);
+}
+
+// A handler set again replaces the first one; the signal stays connected once.
+void TControl::ConnectOnce(ControlEvent event) {
+  unsigned bit = 1u << static_cast<unsigned>(event);
+  if (connected_ & bit) return;
+  ConnectEvent(event);
+  connected_ |= bit;
+}
+
+void TControl::ConnectEvent(ControlEvent) {
+  throw std::logic_error(Copy(Name()) + " has no such event");
+}
+
+void TControl::ConnectSignal(GtkWidget *widget, const char *signal, GCallback callback) {
+  g_signal_connect(widget, signal, callback, this);
+}
+
+// Key down and key press share one signal.
+void TControl::ConnectKeys(GtkWidget *widget) {
+  unsigned keys = 1u << static_cast<unsigned>(ControlEvent::KeyPress) | 1u << static_cast<unsigned>(ControlEvent::KeyDown);
+  if (connected_ & keys) return;
+  ConnectSignal(widget, "key-press-event", G_CALLBACK(&TControl::OnKey));
+}
+
+void TControl::Fire(ControlEvent event) {
+  const NotifyEvent &handler = event == ControlEvent::Click      ? onClick_
+                               : event == ControlEvent::DblClick ? onDblClick_
+                                                                 : onChange_;
+  if (handler) RunHandler([&] { handler(*this); });
+}
+
+void TControl::FireClick(GtkWidget *, TControl *self) { self->Fire(ControlEvent::Click); }
+
+void TControl::FireChange(GtkWidget *, TControl *self) { self->Fire(ControlEvent::Change); }
+
+gboolean TControl::FireButtonRelease(GtkWidget *, GdkEventButton *event, TControl *self) {
+  if (event->button == 1) self->Fire(ControlEvent::Click);
+  return FALSE;
+}
+
+// Key down sees every key first; key press then sees the typed character.
+gboolean TControl::OnKey(GtkWidget *, GdkEventKey *event, TControl *self) {
+  if (self->onKeyDown_) {
+    unsigned key = IsEnter(event->keyval) ? kKeyEnter : event->keyval;
+    RunHandler([&] { self->onKeyDown_(*self, key, ShiftOf(event->state)); });
+    if (key == 0) return TRUE;
+  }
+  if (self->onKeyPress_) {
+    char32_t key = IsEnter(event->keyval) ? kCharEnter : gdk_keyval_to_unicode(event->keyval);
+    if (key == 0) return FALSE;
+    RunHandler([&] { self->onKeyPress_(*self, key); });
+    if (key == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- TEdit ----
+
+TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
+  SetText(row.text);
+}
+
+std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
+
+void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), Copy(text).c_str()); }
+
+Color TEdit::FontColor() const { return FromGdk(gtk_widget_get_style(Widget())->text[GTK_STATE_NORMAL]); }
+
+void TEdit::SetFontColor(Color color) {
+  GdkColor gdk = ToGdk(color);
+  gtk_widget_modify_text(Widget(), GTK_STATE_NORMAL, &gdk);
+}
+
+void TEdit::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Change)
+    ConnectSignal(Widget(), "changed", G_CALLBACK(&TControl::FireChange));
+  else if (event == ControlEvent::KeyPress || event == ControlEvent::KeyDown)
+    ConnectKeys(Widget());
+  else
+    TControl::ConnectEvent(event);
+}
+
+// ---- TComboBox ----
+
+namespace {
+GtkWidget *NewEntryCombo(GtkListStore *store) {
+  GtkWidget *combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
+  gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 0);
+  g_object_unref(store);
+  return combo;
+}
+}  // namespace
+
+TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(NewTextStore())) {}
+
+TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
+    : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
+      items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(combo))))) {
+  if (!row.accessibleName.empty()) NameAccessible(combo, row.accessibleName);
+  // The drop-down list opens in a window of its own, beyond the reach of the
+  // window's styles: its items get the entry line's font here.
+  if (!row.font.family.empty()) {
+    GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+    for (GList *cell = cells; cell; cell = cell->next)
+      g_object_set(cell->data, "font", PangoFontName(row.font).c_str(), nullptr);
+    g_list_free(cells);
+  }
+  SetText(row.text);
+}
+
+std::string TComboBox::Text() const { return gtk_entry_get_text(GTK_ENTRY(Entry())); }
+
+void TComboBox::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Entry()), Copy(text).c_str()); }
+
+void TComboBox::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Change)
+    ConnectSignal(Entry(), "changed", G_CALLBACK(&TControl::FireChange));
+  else if (event == ControlEvent::KeyPress || event == ControlEvent::KeyDown)
+    ConnectKeys(Entry());
+  else
+    TControl::ConnectEvent(event);
+}
+
+// ---- TListBox ----
+
+namespace {
+GtkWidget *NewTextList(GtkListStore *store) {
+  GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+  g_object_unref(store);
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
+  return view;
+}
+}  // namespace
+
+TListBox::TListBox(const ControlRow &row) : TListBox(row, NewTextList(NewTextStore())) {}
+
+TListBox::TListBox(const ControlRow &row, GtkWidget *view)
+    : TControl(row, NewScrolled(view), view),
+      items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view))))) {}
+
+int TListBox::ItemIndex() const {
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())), &model, &iter)) return -1;
+  GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+  int index = gtk_tree_path_get_indices(path)[0];
+  gtk_tree_path_free(path);
+  return index;
+}
+
+void TListBox::SetItemIndex(int index) {
+  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
+  if (index < 0 || index >= Items().Count()) {
+    gtk_tree_selection_unselect_all(selection);
+    return;
+  }
+  GtkTreePath *path = gtk_tree_path_new_from_indices(index, -1);
+  gtk_tree_selection_select_path(selection, path);
+  gtk_tree_path_free(path);
+}
+
+void TListBox::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Click)
+    ConnectSignal(Inner(), "button-release-event", G_CALLBACK(&TListBox::ReleaseAfterPress));
+  else if (event == ControlEvent::DblClick)
+    ConnectSignal(Inner(), "button-press-event", G_CALLBACK(&TListBox::FireButtonPress));
+  else
+    TControl::ConnectEvent(event);
+}
+
+// A double click is a click followed by a double click: the release that
+// ends it is no further click.
+gboolean TListBox::FireButtonPress(GtkWidget *, GdkEventButton *event, TListBox *self) {
+  if (event->button != 1) return FALSE;
+  self->inDoubleClick_ = event->type == GDK_2BUTTON_PRESS;
+  if (self->inDoubleClick_) self->Fire(ControlEvent::DblClick);
+  return FALSE;
+}
+
+gboolean TListBox::ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBox *self) {
+  if (event->button != 1) return FALSE;
+  if (self->inDoubleClick_) {
+    self->inDoubleClick_ = false;
+    return FALSE;
+  }
+  self->Fire(ControlEvent::Click);
+  return FALSE;
+}
+
+// ---- check boxes and radio buttons ----
+
+TToggleControl::TToggleControl(const ControlRow &row, GtkWidget *button) : TControl(row, NewToggle(row, button)) {}
+
+bool TToggleControl::Checked() const { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Widget())); }
+
+void TToggleControl::SetChecked(bool checked) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(Widget()), checked); }
+
+std::string TToggleControl::Caption() const {
+  const gchar *label = gtk_button_get_label(GTK_BUTTON(Widget()));
+  return label ? label : "";
+}
+
+void TToggleControl::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Click)
+    ConnectSignal(Widget(), "clicked", G_CALLBACK(&TControl::FireClick));
+  else if (event == ControlEvent::Change)
+    ConnectSignal(Widget(), "toggled", G_CALLBACK(&TControl::FireChange));
+  else
+    TControl::ConnectEvent(event);
+}
+
+TCheckBox::TCheckBox(const ControlRow &row) : TToggleControl(row, gtk_check_button_new()) {}
+
+TRadioButton::TRadioButton(const ControlRow &row, TRadioButton *groupMate)
+    : TToggleControl(row, NewRadio(groupMate)) {}
+
+// ---- TButton ----
+
+TButton::TButton(const ControlRow &row) : TControl(row, gtk_button_new_with_label(Copy(row.text).c_str())) {}
+
+std::string TButton::Caption() const { return gtk_button_get_label(GTK_BUTTON(Widget())); }
+
+void TButton::SetCaption(std::string_view caption) {
+  gtk_button_set_label(GTK_BUTTON(Widget()), Copy(caption).c_str());
+}
+
+void TButton::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Click)
+    ConnectSignal(Widget(), "clicked", G_CALLBACK(&TControl::FireClick));
+  else
+    TControl::ConnectEvent(event);
+}
+
+// ---- TGroupBox ----
+
+TGroupBox::TGroupBox(const ControlRow &row) : TGroupBox(row, gtk_fixed_new()) {}
+
+TGroupBox::TGroupBox(const ControlRow &row, GtkWidget *client)
+    : TControl(row, NewFramedGroup(row, client)), client_(client) {}
+
+std::string TGroupBox::Caption() const { return gtk_frame_get_label(GTK_FRAME(gtk_bin_get_child(GTK_BIN(Widget())))); }
+
+void TGroupBox::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::Click)
+    ConnectSignal(Widget(), "button-release-event", G_CALLBACK(&TControl::FireButtonRelease));
+  else
+    TControl::ConnectEvent(event);
+}
+
+// ---- TUpDown ----
+
+TUpDown::TUpDown(const ControlRow &row, TEdit &associate) : TControl(row, gtk_vbox_new(TRUE, 0)), associate_(associate) {
+  int half = row.place.height / 2;
+  GtkWidget *up = NewArrowButton(GTK_ARROW_UP, row.place.width, half);
+  GtkWidget *down = NewArrowButton(GTK_ARROW_DOWN, row.place.width, row.place.height - half);
+  gtk_box_pack_start(GTK_BOX(Widget()), up, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(Widget()), down, TRUE, TRUE, 0);
+  std::string name(associate.Row().accessibleName.empty() ? associate.Name() : associate.Row().accessibleName);
+  NameAccessible(up, name + " up");
+  NameAccessible(down, name + " down");
+  g_signal_connect(up, "clicked", G_CALLBACK(&TUpDown::Up), this);
+  g_signal_connect(down, "clicked", G_CALLBACK(&TUpDown::Down), this);
+  g_signal_connect(associate.Widget(), "key-press-event", G_CALLBACK(&TUpDown::ArrowKey), this);
+}
+
+void TUpDown::Step(int step) {
+  int number = Row().minimum;
+  if (LeadingNumber(associate_.Text(), number)) number += step;
+  associate_.SetText(std::to_string(std::clamp(number, Row().minimum, Row().maximum)));
+}
+
+void TUpDown::Up(GtkWidget *, TUpDown *self) { self->Step(1); }
+
+void TUpDown::Down(GtkWidget *, TUpDown *self) { self->Step(-1); }
+
+gboolean TUpDown::ArrowKey(GtkWidget *, GdkEventKey *event, TUpDown *self) {
+  if (event->keyval == GDK_Up || event->keyval == GDK_KP_Up) {
+    self->Step(1);
+    return TRUE;
+  }
+  if (event->keyval == GDK_Down || event->keyval == GDK_KP_Down) {
+    self->Step(-1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- TLabel, TImage, TMemo ----
+
+namespace {
+GtkWidget *NewLabel(const ControlRow &row) {
+  GtkWidget *label = gtk_label_new(Copy(row.text).c_str());
+  gtk_misc_set_alignment(GTK_MISC(label), 0, 0);
+  return label;
+}
+
+GtkWidget *NewImage(const ControlRow &row) {
+  GdkPixbuf *picture = row.content ? DecodePicture(*row.content) : nullptr;
+  if (!picture) return gtk_image_new();
+  GtkWidget *image = gtk_image_new_from_pixbuf(picture);
+  g_object_unref(picture);
+  gtk_misc_set_alignment(GTK_MISC(image), 0, 0);
+  return image;
+}
+
+GtkWidget *NewTextView(const ControlRow &row) {
+  GtkWidget *view = gtk_text_view_new();
+  gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
+  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
+  // A box placed partly above its window's edge keeps its first line in view.
+  if (row.place.top < 0) gtk_text_view_set_border_window_size(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TOP, -row.place.top);
+  if (row.content) {
+    std::string_view text = row.content->Text();
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.data(),
+                             static_cast<gint>(text.size()));
+  }
+  return view;
+}
+}  // namespace
+
+TLabel::TLabel(const ControlRow &row) : TControl(row, NewLabel(row)) {}
+
+std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
+
+TImage::TImage(const ControlRow &row) : TControl(row, NewImage(row)) {}
+
+TMemo::TMemo(const ControlRow &row) : TMemo(row, NewTextView(row)) {}
+
+TMemo::TMemo(const ControlRow &row, GtkWidget *view) : TControl(row, NewScrolled(view), view) {
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Widget()), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+}
+
+std::string TMemo::Text() const {
+  GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(Inner()));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  return TakeString(gtk_text_buffer_get_text(buffer, &start, &end, TRUE));
+}

@@ -1,0 +1,280 @@
+#include "forms.h"
+
+#include <cstdio>
+
+#include "handler_error.h"
+
+TApplication Application;
+
+namespace {
+
+std::string Copy(std::string_view text) { return std::string(text); }
+
+std::string Hex(Color color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", color.r, color.g, color.b);
+  return text;
+}
+
+std::string ControlStyle(std::string_view form, const ControlRow &row) {
+  std::string style = Copy(form) + "." + Copy(row.name);
+  std::string body;
+  if (!row.font.family.empty()) {
+    std::string color = Hex(row.font.color);
+    body += "  font_name = \"" + PangoFontName(row.font) + "\"\n";
+    body += "  fg[NORMAL] = \"" + color + "\"\n  text[NORMAL] = \"" + color + "\"\n";
+  }
+  if (row.background) body += "  base[NORMAL] = \"" + Hex(*row.background) + "\"\n";
+  if (body.empty()) return {};
+  return "style \"" + style + "\" {\n" + body + "}\nwidget \"" + Copy(form) + ".*." + Copy(row.name) +
+         "*\" style \"" + style + "\"\n";
+}
+
+std::string FormStyles(const FormDescription &description) {
+  const FormRow &form = description.form;
+  std::string body;
+  if (form.color) body += "  bg[NORMAL] = \"" + Hex(*form.color) + "\"\n";
+  if (!form.font.family.empty()) body += "  font_name = \"" + PangoFontName(form.font) + "\"\n";
+  std::string styles;
+  if (!body.empty()) {
+    styles += "style \"" + Copy(form.name) + "\" {\n" + body + "}\n";
+    styles += "widget \"" + Copy(form.name) + "*\" style \"" + Copy(form.name) + "\"\n";
+  }
+  for (const ControlRow &row : description.controls) styles += ControlStyle(form.name, row);
+  return styles;
+}
+
+bool Resizable(const FormRow &form) { return form.minWidth != form.maxWidth || form.minHeight != form.maxHeight; }
+
+GdkWMFunction WindowFunctions(const FormRow &form) {
+  unsigned functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+  if (Resizable(form)) functions |= GDK_FUNC_RESIZE;
+  if (form.borderIcons & kMinimize) functions |= GDK_FUNC_MINIMIZE;
+  if (form.borderIcons & kMaximize) functions |= GDK_FUNC_MAXIMIZE;
+  return static_cast<GdkWMFunction>(functions);
+}
+
+GdkWMDecoration WindowDecorations(const FormRow &form) {
+  unsigned decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+  if (Resizable(form)) decorations |= GDK_DECOR_RESIZEH;
+  if (form.borderIcons & kSystemMenu) decorations |= GDK_DECOR_MENU;
+  if (form.borderIcons & kMinimize) decorations |= GDK_DECOR_MINIMIZE;
+  if (form.borderIcons & kMaximize) decorations |= GDK_DECOR_MAXIMIZE;
+  return static_cast<GdkWMDecoration>(decorations);
+}
+
+}  // namespace
+
+void ApplyFormStyles(std::initializer_list<const FormDescription *> forms) {
+  std::string styles;
+  for (const FormDescription *form : forms) styles += FormStyles(*form);
+  gtk_rc_parse_string(styles.c_str());
+}
+
+std::string PangoFontName(const FontStyle &font) {
+  std::string name = Copy(font.family);
+  if (!font.fallback.empty()) name += "," + Copy(font.fallback);
+  if (font.bold) name += " Bold";
+  return name + " " + std::to_string(font.pixels) + "px";
+}
+
+// ---- TForm ----
+
+TForm::TForm(const FormDescription &description)
+    : description_(description), width_(description.form.place.width), height_(description.form.place.height) {
+  BuildWindow();
+  BuildControls();
+  SetFocusChains();
+}
+
+TForm::~TForm() { gtk_widget_destroy(window_); }
+
+void TForm::BuildWindow() {
+  const FormRow &form = description_.form;
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window_, Copy(form.name).c_str());
+  gtk_window_set_title(GTK_WINDOW(window_), Copy(form.caption).c_str());
+  gtk_window_move(GTK_WINDOW(window_), form.place.left, form.place.top);
+  gtk_window_set_default_size(GTK_WINDOW(window_), form.place.width, form.place.height);
+  GdkGeometry limits{};
+  limits.min_width = form.minWidth;
+  limits.min_height = form.minHeight;
+  limits.max_width = form.maxWidth;
+  limits.max_height = form.maxHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_set_keep_above(GTK_WINDOW(window_), form.stayOnTop);
+  if (!(form.borderIcons & (kMinimize | kMaximize)))
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
+
+  // The layout clips what lies beyond the window's edge and asks for no size
+  // of its own, so the window can be narrower than its controls reach.
+  layout_ = gtk_layout_new(nullptr, nullptr);
+  gtk_container_set_border_width(GTK_CONTAINER(window_), static_cast<guint>(form.borderWidth));
+  if (!Resizable(form)) {
+    gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+    gtk_widget_set_size_request(layout_, form.place.width - 2 * form.borderWidth,
+                                form.place.height - 2 * form.borderWidth);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), layout_);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::OnDelete), this);
+  g_signal_connect_after(window_, "size-allocate", G_CALLBACK(&TForm::OnSizeAllocate), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(&TForm::OnRealize), this);
+}
+
+void TForm::BuildControls() {
+  for (const ControlRow &row : description_.controls) {
+    std::unique_ptr<TControl> control = NewControl(row);
+    GtkWidget *area = ClientAreaOf(row.parent);
+    if (GTK_IS_LAYOUT(area))
+      gtk_layout_put(GTK_LAYOUT(area), control->Widget(), row.place.left, row.place.top);
+    else
+      gtk_fixed_put(GTK_FIXED(area), control->Widget(), row.place.left, row.place.top);
+    controls_.push_back(std::move(control));
+  }
+  gtk_widget_show_all(layout_);
+}
+
+GtkWidget *TForm::ClientAreaOf(std::string_view parent) const {
+  if (parent.empty()) return layout_;
+  return Find<TGroupBox>(parent).ClientArea();
+}
+
+std::unique_ptr<TControl> TForm::NewControl(const ControlRow &row) const {
+  switch (row.kind) {
+    case ControlKind::ComboBox: return std::make_unique<TComboBox>(row);
+    case ControlKind::Edit: return std::make_unique<TEdit>(row);
+    case ControlKind::GroupBox: return std::make_unique<TGroupBox>(row);
+    case ControlKind::CheckBox: return std::make_unique<TCheckBox>(row);
+    case ControlKind::Button: return std::make_unique<TButton>(row);
+    case ControlKind::UpDown: return std::make_unique<TUpDown>(row, Find<TEdit>(row.associate));
+    case ControlKind::ListBox: return std::make_unique<TListBox>(row);
+    case ControlKind::Label: return std::make_unique<TLabel>(row);
+    case ControlKind::Image: return std::make_unique<TImage>(row);
+    case ControlKind::Memo: return std::make_unique<TMemo>(row);
+    case ControlKind::RadioButton: return std::make_unique<TRadioButton>(row, LastRadioButtonIn(row.parent));
+  }
+  throw std::logic_error("unknown kind of control " + Copy(row.name));
+}
+
+// Radio buttons with the same parent form one group.
+TRadioButton *TForm::LastRadioButtonIn(std::string_view parent) const {
+  TRadioButton *last = nullptr;
+  for (const auto &control : controls_)
+    if (control->Row().kind == ControlKind::RadioButton && control->Row().parent == parent)
+      last = static_cast<TRadioButton *>(control.get());
+  return last;
+}
+
+// Tab moves through the controls in the order of their rows.
+void TForm::SetFocusChains() {
+  std::vector<GtkWidget *> chain;
+  auto setChain = [&chain](GtkWidget *area) {
+    GList *list = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) list = g_list_prepend(list, *it);
+    gtk_container_set_focus_chain(GTK_CONTAINER(area), list);
+    g_list_free(list);
+    chain.clear();
+  };
+  for (const auto &control : controls_)
+    if (control->Row().parent.empty()) chain.push_back(control->Widget());
+  setChain(layout_);
+  for (const auto &group : controls_) {
+    if (group->Row().kind != ControlKind::GroupBox) continue;
+    for (const auto &control : controls_)
+      if (control->Row().parent == group->Name()) chain.push_back(control->Widget());
+    setChain(static_cast<TGroupBox &>(*group).ClientArea());
+  }
+}
+
+void TForm::FinishCreation() {
+  if (onCreate_) RunHandler([this] { onCreate_(*this); });
+  for (const auto &control : controls_) {
+    if (control->TakesFocus()) {
+      gtk_widget_grab_focus(control->Inner());
+      break;
+    }
+  }
+  if (description_.form.visible) Show();
+}
+
+TControl &TForm::Control(std::string_view name) const {
+  for (const auto &control : controls_)
+    if (control->Name() == name) return *control;
+  throw std::logic_error(Copy(description_.form.name) + " has no control " + Copy(name));
+}
+
+void TForm::Show() { gtk_window_present(GTK_WINDOW(window_)); }
+
+void TForm::Hide() { gtk_widget_hide(window_); }
+
+bool TForm::Visible() const { return gtk_widget_get_visible(window_); }
+
+std::string TForm::Caption() const { return gtk_window_get_title(GTK_WINDOW(window_)); }
+
+void TForm::SetWidth(int width) {
+  width_ = width;
+  gtk_window_resize(GTK_WINDOW(window_), width_, height_);
+}
+
+void TForm::SetHeight(int height) {
+  height_ = height;
+  gtk_window_resize(GTK_WINDOW(window_), width_, height_);
+}
+
+void TForm::Close() {
+  bool canClose = true;
+  if (onCloseQuery_ && !RunHandler([&] { onCloseQuery_(*this, canClose); })) return;
+  if (!canClose) return;
+  CloseAction action = CloseAction::Hide;
+  if (onClose_ && !RunHandler([&] { onClose_(*this, action); })) return;
+  if (action == CloseAction::None) return;
+  Hide();
+  if (Application.MainForm() == this) Application.Terminate();
+}
+
+gboolean TForm::OnDelete(GtkWidget *, GdkEvent *, TForm *self) {
+  self->Close();
+  return TRUE;
+}
+
+void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) {
+  if (allocation->width == self->allocatedWidth_ && allocation->height == self->allocatedHeight_) return;
+  self->allocatedWidth_ = self->width_ = allocation->width;
+  self->allocatedHeight_ = self->height_ = allocation->height;
+  if (self->onResize_) RunHandler([self] { self->onResize_(*self); });
+}
+
+// The border icons and the icon matter only once the window exists on the
+// screen, so a window that is never shown costs nothing for them.
+void TForm::OnRealize(GtkWidget *, TForm *self) {
+  const FormRow &form = self->description_.form;
+  GdkWindow *window = gtk_widget_get_window(self->window_);
+  gdk_window_set_functions(window, WindowFunctions(form));
+  gdk_window_set_decorations(window, WindowDecorations(form));
+  if (form.icon) {
+    if (GdkPixbuf *icon = DecodePicture(*form.icon)) {
+      gtk_window_set_icon(GTK_WINDOW(self->window_), icon);
+      g_object_unref(icon);
+    }
+  }
+}
+
+// ---- TApplication ----
+
+void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<const FormDescription *> forms) {
+  gtk_init(&argc, &argv);
+  ApplyFormStyles(forms);
+}
+
+void TApplication::Run() {
+  if (mainForm_ && !terminated_) gtk_main();
+  forms_.clear();
+  mainForm_ = nullptr;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
