@@ -4,10 +4,12 @@
 In a private Xvfb with no window manager, runs the calculator and the bare
 window (bench/window/bare_window.cpp) in turn, RUNS times each, and for every
 run measures the time from just before exec to the X server's MapNotify of the
-program's top-level window, then VmRSS and PSS one second later. Prints the
-runs pair by pair, the median, minimum and maximum of each program, and the
-calculator/bare ratios: the two programs share whatever load the machine
-carries, so the ratios hold where the absolute figures do not.
+program's top-level window and the processor time the program had used by
+then, and VmRSS and PSS one second later. Prints the median, minimum and
+maximum of each program, the calculator/bare ratios and the runs pair by pair:
+the two programs share whatever load the machine carries, so the ratios hold
+where the absolute figures do not. Processor time leaves out the time spent
+waiting for a processor, which is what a busy machine adds to exec->mapped.
 
 Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS]
 """
@@ -28,8 +30,15 @@ from Xlib import X, display
 REPO = Path(__file__).resolve().parents[2]
 MAP_TIMEOUT = 10.0  # seconds from exec to map before a run counts as failed
 SETTLE = 1.0  # seconds from map to the memory sample
-MAP_TARGET = 1.15
-MEMORY_TARGET = 1.2
+
+# The figures of one run, in this order: heading, unit, the most the
+# calculator/bare ratio of the medians may be (None: no target).
+FIGURES = (
+    ("exec->mapped", "ms", 1.15),
+    ("CPU to mapped", "ms", None),
+    ("VmRSS", "MiB", 1.2),
+    ("PSS", "MiB", None),
+)
 
 
 def start_xvfb():
@@ -102,13 +111,24 @@ class MapWatcher:
             select.select([self.display.fileno()], [], [], min(left, 0.05))
 
 
-def memory_kib(pid):
-    """VmRSS and PSS of PID in KiB."""
+def processor_ms(pid):
+    """Time that all threads of PID have run on a processor, in ms."""
+    total_ns = 0
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            total_ns += int((task / "schedstat").read_text().split()[0])
+        except FileNotFoundError:  # the thread has ended
+            pass
+    return total_ns / 1e6
+
+
+def memory_mib(pid):
+    """VmRSS and PSS of PID in MiB."""
     with open("/proc/%d/status" % pid) as status:
         rss = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
     with open("/proc/%d/smaps_rollup" % pid) as rollup:
         pss = next(int(line.split()[1]) for line in rollup if line.startswith("Pss:"))
-    return rss, pss
+    return rss / 1024, pss / 1024
 
 
 def stop(process):
@@ -143,7 +163,7 @@ class Program:
                 entry.unlink()
 
     def run_once(self, watcher, env):
-        """(ms from exec to map, VmRSS KiB, PSS KiB) of one start."""
+        """The FIGURES of one start."""
         self.clear_files()
         watcher.drain()
         started = time.monotonic()
@@ -156,49 +176,50 @@ class Program:
                 message = process.stderr.read().decode(errors="replace").strip()
                 sys.exit("%s: no window mapped within %g s (exit status %s) %s"
                          % (self.name, MAP_TIMEOUT, process.returncode, message))
+            processor = processor_ms(process.pid)
             time.sleep(SETTLE)
             if process.poll() is not None:
                 sys.exit("%s exited %g s after its window mapped" % (self.name, SETTLE))
-            rss, pss = memory_kib(process.pid)
+            rss, pss = memory_mib(process.pid)
         finally:
             stop(process)
             process.stderr.close()
-        return (mapped - started) * 1000, rss, pss
+        return (mapped - started) * 1000, processor, rss, pss
 
 
-def mib(kib):
-    return kib / 1024
+def spread(values):
+    return statistics.median(values), min(values), max(values)
 
 
-def summary_row(name, runs):
-    cells = []
-    for column, scale in ((0, 1), (1, 1 / 1024), (2, 1 / 1024)):
-        values = [run[column] * scale for run in runs]
-        cells += [statistics.median(values), min(values), max(values)]
-    return "%-12s" % name + "   %7.1f %7.1f %7.1f" * 3 % tuple(cells)
+def print_summary(runs):
+    """One line per figure: median, minimum and maximum of each program, then
+    the calculator/bare ratio of the medians and the median, minimum and
+    maximum of the ratios pair by pair."""
+    names = list(runs)
+    print(("%-18s" % "" + "".join("%-26s" % name for name in names)
+           + ("calculator / bare" if len(names) == 2 else "")).rstrip())
+    print(("%-18s" % "figure" + "  median     min     max   " * len(names)
+           + ("of medians  pairs: median    min    max  target" if len(names) == 2 else "")).rstrip())
+    for column, (heading, unit, target) in enumerate(FIGURES):
+        line = "%-18s" % ("%s %s" % (heading, unit))
+        for name in names:
+            line += "%8.1f%8.1f%8.1f   " % spread([run[column] for run in runs[name]])
+        if len(names) == 2:
+            calculator, bare = ([run[column] for run in runs[name]] for name in names)
+            of_medians = statistics.median(calculator) / statistics.median(bare)
+            line += "%10.3f   %13.3f %6.3f %6.3f" % ((of_medians,) + spread(
+                [ours / theirs for ours, theirs in zip(calculator, bare)]))
+            if target is not None:
+                line += "  <= %.2f %s" % (target, "met" if of_medians <= target else "MISSED")
+        print(line.rstrip())
 
 
 def print_pairs(calculator_runs, bare_runs):
-    print("pair by pair: exec->mapped in ms, memory in MiB")
-    print("pair  calc ms  bare ms  ratio   calc RSS bare RSS  ratio   calc PSS bare PSS  ratio")
-    for number, (calc, bare) in enumerate(zip(calculator_runs, bare_runs), 1):
-        print("%4d %8.1f %8.1f %6.3f   %8.1f %8.1f %6.3f   %8.1f %8.1f %6.3f" % (
-            number, calc[0], bare[0], calc[0] / bare[0], mib(calc[1]), mib(bare[1]), calc[1] / bare[1],
-            mib(calc[2]), mib(bare[2]), calc[2] / bare[2]))
-
-
-def print_ratios(calculator_runs, bare_runs):
-    print("calculator / bare   of medians   pairs: median    min    max   target")
-    for label, column, target in (("exec->mapped", 0, MAP_TARGET), ("VmRSS", 1, MEMORY_TARGET),
-                                  ("PSS", 2, None)):
-        of_medians = (statistics.median(run[column] for run in calculator_runs)
-                      / statistics.median(run[column] for run in bare_runs))
-        pairs = [calc[column] / bare[column] for calc, bare in zip(calculator_runs, bare_runs)]
-        verdict = ""
-        if target is not None:
-            verdict = "<= %.2f %s" % (target, "met" if of_medians <= target else "MISSED")
-        print("%-19s %10.3f   %13.3f %6.3f %6.3f   %s" % (
-            label, of_medians, statistics.median(pairs), min(pairs), max(pairs), verdict))
+    print("pair by pair: calculator, bare GTK 2, ratio")
+    print("pair" + "".join("%-25s" % ("  %s %s" % (heading, unit)) for heading, unit, _ in FIGURES).rstrip())
+    for number, (calculator, bare) in enumerate(zip(calculator_runs, bare_runs), 1):
+        print("%4d" % number + "  ".join("%8.1f%8.1f%7.3f" % (ours, theirs, ours / theirs)
+                                         for ours, theirs in zip(calculator, bare)))
 
 
 def main():
@@ -238,15 +259,10 @@ def main():
         server.wait()
 
     print("%d runs each, private Xvfb, no window manager; memory %g s after the map" % (args.runs, SETTLE))
-    print("%-12s   %-23s   %-23s   %-23s" % ("", "exec->mapped ms", "VmRSS MiB", "PSS MiB"))
-    print("%-12s" % "" + "    median     min     max" * 3)
-    for program in programs:
-        print(summary_row(program.name, runs[program.name]))
+    print_summary(runs)
     if len(programs) == 2:
         print()
         print_pairs(runs["calculator"], runs["bare GTK 2"])
-        print()
-        print_ratios(runs["calculator"], runs["bare GTK 2"])
 
 
 if __name__ == "__main__":
