@@ -10,10 +10,13 @@ maximum of each program, the calculator/bare ratios and the runs pair by pair:
 the two programs share whatever load the machine carries, so the ratios hold
 where the absolute figures do not. Processor time leaves out the time spent
 waiting for a processor, which is what a busy machine adds to exec->mapped.
+Last, with valgrind installed, one start of each under callgrind counts the
+instructions from exec to the event loop, a figure no load changes.
 
 Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS]
 """
 import argparse
+import contextlib
 import os
 import select
 import shutil
@@ -29,6 +32,7 @@ from Xlib import X, display
 
 REPO = Path(__file__).resolve().parents[2]
 MAP_TIMEOUT = 10.0  # seconds from exec to map before a run counts as failed
+COUNTED_MAP_TIMEOUT = 60.0  # the same under callgrind, which runs some 50 times slower
 SETTLE = 1.0  # seconds from map to the memory sample
 
 # The figures of one run, in this order: heading, unit, the most the
@@ -93,10 +97,10 @@ class MapWatcher:
             return None
         return prop.value[0] if prop else None
 
-    def wait_for_map(self, process):
+    def wait_for_map(self, process, timeout):
         """Returns the monotonic time when the server mapped a top-level,
         non-override-redirect window of PROCESS, or None."""
-        deadline = time.monotonic() + MAP_TIMEOUT
+        deadline = time.monotonic() + timeout
         while True:
             while self.display.pending_events():
                 event = self.display.next_event()
@@ -162,29 +166,63 @@ class Program:
             else:
                 entry.unlink()
 
-    def run_once(self, watcher, env):
-        """The FIGURES of one start."""
+    @contextlib.contextmanager
+    def mapped(self, watcher, env, launcher=(), timeout=MAP_TIMEOUT):
+        """Starts the program, under LAUNCHER if one is given, waits until its
+        window is mapped and yields the process, the time just before exec
+        and the time of the map; stops the program afterwards."""
         self.clear_files()
         watcher.drain()
         started = time.monotonic()
-        process = subprocess.Popen([str(self.executable)], cwd=self.directory, env=env,
+        process = subprocess.Popen([*launcher, str(self.executable)], cwd=self.directory, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            mapped = watcher.wait_for_map(process)
+            mapped = watcher.wait_for_map(process, timeout)
             if mapped is None:
                 stop(process)
                 message = process.stderr.read().decode(errors="replace").strip()
                 sys.exit("%s: no window mapped within %g s (exit status %s) %s"
-                         % (self.name, MAP_TIMEOUT, process.returncode, message))
+                         % (self.name, timeout, process.returncode, message))
+            yield process, started, mapped
+        finally:
+            stop(process)
+            process.stderr.close()
+
+    def run_once(self, watcher, env):
+        """The FIGURES of one start."""
+        with self.mapped(watcher, env) as (process, started, mapped):
             processor = processor_ms(process.pid)
             time.sleep(SETTLE)
             if process.poll() is not None:
                 sys.exit("%s exited %g s after its window mapped" % (self.name, SETTLE))
             rss, pss = memory_mib(process.pid)
-        finally:
-            stop(process)
-            process.stderr.close()
         return (mapped - started) * 1000, processor, rss, pss
+
+    def instructions_to_event_loop(self, watcher, env, dump):
+        """Instructions from exec to the entry of gtk_main, counted by
+        callgrind. Both programs show their window just before they enter it,
+        and the count is the same on a busy machine as on an idle one."""
+        launcher = ("valgrind", "-q", "--tool=callgrind", "--dump-before=gtk_main",
+                    "--callgrind-out-file=%s" % dump)
+        first_dump = Path("%s.1" % dump)
+        with self.mapped(watcher, env, launcher, COUNTED_MAP_TIMEOUT) as (process, _, _):
+            # The window may map before the event loop starts: the program
+            # still runs until callgrind has written the count.
+            deadline = time.monotonic() + COUNTED_MAP_TIMEOUT
+            while (totals := dumped_totals(first_dump)) is None:
+                if process.poll() is not None or time.monotonic() > deadline:
+                    sys.exit("%s never entered gtk_main" % self.name)
+                time.sleep(0.1)
+        return totals
+
+
+def dumped_totals(dump):
+    """The instruction total of a finished callgrind dump, or None."""
+    try:
+        with open(dump) as counts:
+            return next((int(line.split()[1]) for line in counts if line.startswith("totals:")), None)
+    except FileNotFoundError:
+        return None
 
 
 def spread(values):
@@ -222,6 +260,18 @@ def print_pairs(calculator_runs, bare_runs):
                                          for ours, theirs in zip(calculator, bare)))
 
 
+def print_instructions(instructions):
+    if not instructions:
+        print("valgrind is not installed: no instruction counts")
+        return
+    print("instructions from exec to the event loop (callgrind, steady on a busy machine)")
+    for name, count in instructions.items():
+        print("%-12s %10.1f M" % (name, count / 1e6))
+    if len(instructions) == 2:
+        calculator, bare = instructions.values()
+        print("%-12s %10.3f" % ("calc / bare", calculator / bare))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.environ.get("ZORBEL3_BUILD_DIR", "build"),
@@ -254,6 +304,11 @@ def main():
                 # load falls on both alike.
                 for program in (programs if number % 2 == 0 else programs[::-1]):
                     runs[program.name].append(program.run_once(watcher, env))
+            instructions = {}
+            if shutil.which("valgrind"):
+                for program in programs:
+                    dump = Path(workdir) / ("%s.callgrind" % program.directory.name)
+                    instructions[program.name] = program.instructions_to_event_loop(watcher, env, dump)
     finally:
         server.terminate()
         server.wait()
@@ -263,6 +318,8 @@ def main():
     if len(programs) == 2:
         print()
         print_pairs(runs["calculator"], runs["bare GTK 2"])
+    print()
+    print_instructions(instructions)
 
 
 if __name__ == "__main__":
