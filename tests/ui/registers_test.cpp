@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,8 +126,8 @@ TEST_F(RegistersTest, DoubleClickAndNumberButtonWriteARegisterReference) {
 TEST_F(RegistersTest, ARebuildShowsOneLinePerRegisterWhateverWasRead) {
   Lines read(12, "garbage");
   for (const std::string &line : read) List().Items().Add(line);
-  Engine.Registers[1].Value = INFINITY;
-  Engine.Registers[2].Value = -NAN;
+  Engine.Registers[1].Value = std::numeric_limits<Float80>::infinity();
+  Engine.Registers[2].Value = -std::numeric_limits<Float80>::quiet_NaN();
   Engine.Registers[2].Name.Assign("M\xFC" "ller");  // a name read from a file in another encoding
   ClickLine(11);
   Lines want(10, Line(kZero));
