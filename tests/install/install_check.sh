@@ -96,10 +96,11 @@ window_pid=$!
 pids+=($window_pid)
 if window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1) && [[ -n "$window" ]]; then
   xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has not the launcher's icon"
+  # Typed as a user types, into the focused window: the entry line has the focus.
   xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" ctrl+a
-  xdotool type --window "$window" '6*7'
-  xdotool key --window "$window" Return
+  xdotool key ctrl+a
+  xdotool type '6*7'
+  xdotool key Return
   /usr/bin/python3 "$here/close_window.py" "$window"
   status=0
   timeout 10 tail --pid="$window_pid" -f /dev/null || fail "the window did not end after a close request"
