@@ -68,8 +68,8 @@ quoted=${quoted//%/%%}
 grep -qxF "Exec=\"$quoted/$program_dir/zorbel3\"" "$launcher" ||
   fail "launcher's Exec line: $(grep '^Exec=' "$launcher")"
 
-metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
-report=$(appstreamcli validate --no-net --pedantic "${metainfo[@]}" 2>&1) || fail "appstreamcli: $report"
+# The whole tree, so the launcher the AppStream file names must be there too.
+report=$(appstreamcli validate-tree --no-net --pedantic "$prefix" 2>&1) || fail "appstreamcli: $report"
 if grep -qE '^[EWIP]:' <<<"$report"; then fail "appstreamcli: $report"; fi
 
 for page in zorbel3 zorbel3-eval; do
