@@ -95,7 +95,7 @@ mkdir "$work/elsewhere"
 window_pid=$!
 pids+=($window_pid)
 if window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1) && [[ -n "$window" ]]; then
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has not the launcher's icon"
+  [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (128 x 128)'* ]] || fail "the window has not the launcher's icon"
   # Typed as a user types, into the focused window: the entry line has the focus.
   xdotool windowfocus --sync "$window"
   xdotool key ctrl+a
