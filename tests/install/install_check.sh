@@ -3,10 +3,9 @@
 # a user, and checks what the desktop and the user get: the launcher, the
 # AppStream file and the manual pages pass their validators, the icons are
 # there at every size, zorbel3-eval evaluates, the window started through the
-# bin link opens on a private Xvfb with the same icon and keeps its files beside
-# the real program,
-# a staged (DESTDIR) installation names the final paths, and the uninstall
-# script removes everything but those files.
+# bin link opens on a private Xvfb with the same icon and keeps its files
+# beside the real program, the uninstall script removes everything but those
+# files, and a staged (DESTDIR) installation names the final paths.
 #   install_check.sh BUILD_DIR PROGRAM_DIR UNINSTALL_SCRIPT
 # PROGRAM_DIR is where the window's program goes, relative to the prefix.
 set -euo pipefail
