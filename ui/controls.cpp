@@ -8,6 +8,7 @@
 #include <string>
 
 #include "handler_error.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -79,8 +80,6 @@ GtkWidget *NewScrolled(GtkWidget *child) {
   gtk_container_add(GTK_CONTAINER(scrolled), child);
   return scrolled;
 }
-
-GtkListStore *NewTextStore() { return gtk_list_store_new(1, G_TYPE_STRING); }
 
 // The first number written in a text, e.g. 17 in 17" or in "17&".
 bool LeadingNumber(const std::string &text, int &number) {
@@ -215,7 +214,7 @@ TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 
-void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), Copy(text).c_str()); }
+void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), ShownText(text).c_str()); }
 
 Color TEdit::FontColor() const { return FromGdk(gtk_widget_get_style(Widget())->text[GTK_STATE_NORMAL]); }
 
@@ -238,13 +237,13 @@ void TEdit::ConnectEvent(ControlEvent event) {
 namespace {
 GtkWidget *NewEntryCombo(GtkListStore *store) {
   GtkWidget *combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
-  gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 0);
+  gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), ItemList::kShownColumn);
   g_object_unref(store);
   return combo;
 }
 }  // namespace
 
-TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(NewTextStore())) {}
+TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(ItemList::NewStore())) {}
 
 TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
@@ -263,7 +262,7 @@ TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
 
 std::string TComboBox::Text() const { return gtk_entry_get_text(GTK_ENTRY(Entry())); }
 
-void TComboBox::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Entry()), Copy(text).c_str()); }
+void TComboBox::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Entry()), ShownText(text).c_str()); }
 
 void TComboBox::ConnectEvent(ControlEvent event) {
   if (event == ControlEvent::Change)
@@ -281,14 +280,14 @@ GtkWidget *NewTextList(GtkListStore *store) {
   GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
   g_object_unref(store);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                              nullptr);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              ItemList::kShownColumn, nullptr);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
   return view;
 }
 }  // namespace
 
-TListBox::TListBox(const ControlRow &row) : TListBox(row, NewTextList(NewTextStore())) {}
+TListBox::TListBox(const ControlRow &row) : TListBox(row, NewTextList(ItemList::NewStore())) {}
 
 TListBox::TListBox(const ControlRow &row, GtkWidget *view)
     : TControl(row, NewScrolled(view), view),
@@ -377,7 +376,7 @@ TButton::TButton(const ControlRow &row) : TControl(row, gtk_button_new_with_labe
 std::string TButton::Caption() const { return gtk_button_get_label(GTK_BUTTON(Widget())); }
 
 void TButton::SetCaption(std::string_view caption) {
-  gtk_button_set_label(GTK_BUTTON(Widget()), Copy(caption).c_str());
+  gtk_button_set_label(GTK_BUTTON(Widget()), ShownText(caption).c_str());
 }
 
 void TButton::ConnectEvent(ControlEvent event) {

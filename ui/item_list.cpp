@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "utf8_text.h"
 
-constexpr int kTextColumn = 0;
+namespace {
 
 void CheckIndex(int index, int count) {
   if (index < 0 || index >= count)
@@ -12,6 +12,8 @@ void CheckIndex(int index, int count) {
 }
 
 }  // namespace
+
+GtkListStore *ItemList::NewStore() { return gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING); }
 
 ItemList::ItemList(GtkListStore *store) : store_(GTK_LIST_STORE(g_object_ref(store))) {}
 
@@ -40,7 +42,8 @@ void ItemList::Add(std::string_view text) { Insert(Count(), text); }
 void ItemList::Insert(int index, std::string_view text) {
   if (index != Count()) CheckIndex(index, Count());
   std::string copy(text);
-  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), -1);
+  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
+                                    ShownText(text).c_str(), -1);
 }
 
 void ItemList::Delete(int index) {

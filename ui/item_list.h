@@ -7,9 +7,16 @@
 #include <vector>
 
 // The items of a combo box's drop-down list or of a list box: texts indexed
-// from 0. An index out of range throws std::out_of_range.
+// from 0. An index out of range throws std::out_of_range. Each item is kept
+// as given, which is what Get, Lines and the files see, and beside it as the
+// list shows it, in valid UTF-8.
 class ItemList {
 public:
+  static constexpr int kTextColumn = 0;
+  static constexpr int kShownColumn = 1;
+  // A store with the two columns, for the widget that shows the list.
+  static GtkListStore *NewStore();
+
   explicit ItemList(GtkListStore *store);
   ItemList(const ItemList &) = delete;
   ItemList &operator=(const ItemList &) = delete;
