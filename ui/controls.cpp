@@ -80,8 +80,6 @@ GtkWidget *NewScrolled(GtkWidget *child) {
   return scrolled;
 }
 
-GtkListStore *NewTextStore() { return gtk_list_store_new(1, G_TYPE_STRING); }
-
 // The first number written in a text, e.g. 17 in 17" or in "17&".
 bool LeadingNumber(const std::string &text, int &number) {
   std::size_t start = text.find_first_of("0123456789");
@@ -238,13 +236,13 @@ void TEdit::ConnectEvent(ControlEvent event) {
 namespace {
 GtkWidget *NewEntryCombo(GtkListStore *store) {
   GtkWidget *combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
-  gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 0);
+  gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), ItemList::kShownColumn);
   g_object_unref(store);
   return combo;
 }
 }  // namespace
 
-TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(NewTextStore())) {}
+TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(ItemList::NewStore())) {}
 
 TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
@@ -281,14 +279,14 @@ GtkWidget *NewTextList(GtkListStore *store) {
   GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
   g_object_unref(store);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                              nullptr);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              ItemList::kShownColumn, nullptr);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
   return view;
 }
 }  // namespace
 
-TListBox::TListBox(const ControlRow &row) : TListBox(row, NewTextList(NewTextStore())) {}
+TListBox::TListBox(const ControlRow &row) : TListBox(row, NewTextList(ItemList::NewStore())) {}
 
 TListBox::TListBox(const ControlRow &row, GtkWidget *view)
     : TControl(row, NewScrolled(view), view),
@@ -306,7 +304,7 @@ int TListBox::ItemIndex() const {
 
 void TListBox::SetItemIndex(int index) {
   GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
-  if (index < 0 || index >= Items().Count()) {
+  if (index < 0 || index >= Items().ShownCount()) {
     gtk_tree_selection_unselect_all(selection);
     return;
   }
