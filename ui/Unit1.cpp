@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
+#include <utility>
+
 #include "Unit2.h"
 #include "state.h"
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1()
+TForm1::TForm1(std::string executable)
     : TForm(kForm1Description),
       ComboBox1(Find<TComboBox>("ComboBox1")),
       Edit1(Find<TEdit>("Edit1")),
@@ -30,7 +32,8 @@ TForm1::TForm1()
       ListBox1(Find<TListBox>("ListBox1")),
       REGNUMbutton(Find<TButton>("REGNUMbutton")),
       REGNUMlabel(Find<TLabel>("REGNUMlabel")),
-      Image1(Find<TImage>("Image1")) {
+      Image1(Find<TImage>("Image1")),
+      executable_(std::move(executable)) {
   ConnectEvents();
   FinishCreation();
 }
@@ -40,6 +43,7 @@ TForm1::~TForm1() = default;
 void TForm1::ConnectEvents() {
   OnCreate(&TForm1::FormCreate);
   OnResize(&TForm1::FormResize);
+  OnCloseQuery(&TForm1::FormCloseQuery);
   OnChange(ComboBox1, &TForm1::ComboBox1Change);
   OnChange(Edit1, &TForm1::Edit1Change);
   OnClick(RadioGroup1, &TForm1::RadioGroup1Click);
@@ -51,8 +55,7 @@ void TForm1::ConnectEvents() {
 }
 
 void TForm1::FormCreate(TObject &) {
-  ComboBox1.Items().Clear();
-  ListBox1.Items().Clear();
+  LoadFiles();
   REGTEXTedit.SetText("");
 }
 
