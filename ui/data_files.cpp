@@ -3,7 +3,7 @@
 #include "file_names.h"
 #include "register_file.h"
 #include "text_file.h"
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 namespace {
 

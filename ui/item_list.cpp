@@ -13,7 +13,7 @@ void CheckIndex(int index, int count) {
 
 // The text cut to its first kLongestItemShown characters; it stays valid
 // UTF-8 as the cut falls between characters.
-std::string ShownText(std::string_view text) {
+std::string CutForShowing(std::string_view text) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
@@ -58,8 +58,8 @@ std::string ItemList::Get(int index) const {
 
 void ItemList::InsertRow(int index, std::string_view text) {
   std::string copy(text);
-  gtk_list_store_insert_with_values(store_, nullptr, index, kShownColumn, ShownText(copy).c_str(), kTextColumn,
-                                    copy.c_str(), -1);
+  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
+                                    CutForShowing(copy).c_str(), -1);
 }
 
 void ItemList::RemoveRow(int index) {

@@ -23,9 +23,10 @@ public:
   // Longer than any line the program writes itself: a register line with a
   // name of 255 characters has 284.
   static constexpr std::size_t kLongestItemShown = 512;
-  // The store's columns: the text as shown, and the item itself.
-  static constexpr int kShownColumn = 0;
-  static constexpr int kTextColumn = 1;
+  // The store's columns: the item itself, and the text the widget shows.
+  static constexpr int kTextColumn = 0;
+  static constexpr int kShownColumn = 1;
+  // A store with the two columns, for the widget that shows the list.
   static GtkListStore *NewStore();
 
   explicit ItemList(GtkListStore *store);

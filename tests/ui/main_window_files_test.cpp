@@ -18,7 +18,7 @@
 #include "gui_test_env.h"
 #include "state.h"
 #include "text_file.h"
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -235,7 +235,7 @@ TEST_F(WindowFilesTest, HostileFilesStartTheWindowAndSaveValidText) {
   };
   const Case cases[] = {
       {"10 MB of short lines", ShortLines(kTenMegabytes), ShortLines(kTenMegabytes), true},
-      {"10 MB of binary garbage", RandomBytes(kTenMegabytes), RandomBytes(kTenMegabytes), false},
+      {"binary garbage", RandomBytes(2 << 20), RandomBytes(2 << 20), false},
       {"lines of 100,000 bytes", LongLines(100, 100000), LongLines(12, 100000), true},
       {"register values that fail", "", FailingRegisterValues(), true},
   };

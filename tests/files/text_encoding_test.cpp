@@ -1,4 +1,4 @@
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Utf8Text, ValidTextIsKeptAndTheRestIsReadAsWindows1252) {
+TEST(TextEncoding, ValidTextIsKeptAndTheRestIsReadAsWindows1252) {
   struct Case {
     std::string line, want;
   };
