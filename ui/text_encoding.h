@@ -14,3 +14,7 @@ bool IsValidUtf8(std::string_view text);
 // "°", "²" and "€" come through as those characters. NUL bytes, and the five
 // bytes that Windows-1252 leaves undefined, become U+FFFD.
 std::string ValidUtf8Line(std::string_view line);
+
+// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate and an
+// odd last byte become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);

@@ -108,6 +108,7 @@ TEST_F(WindowFilesTest, FilesOfEveryFormLoadAndAreWrittenBackPlain) {
       {"an empty file", "", {}, ""},
       {"byte-order mark and CR LF", "\xEF\xBB\xBF" "1+1\r\n2*3\r\n", {"1+1", "2*3"}, "1+1\n2*3\n"},
       {"CR line ends, none at the end", "a\rb", {"a", "b"}, "a\nb\n"},
+      {"UTF-16 with its mark", std::string("\xFF\xFE" "1\0+\0\xC0\x03\r\0\n\0", 12), {"1+π"}, "1+π\n"},
       {"empty lines", "\n\nx\n", {"", "", "x"}, "\n\nx\n"},
       {"Windows-1252", "sin(30\xB0)\xB2 \x80\n", {"sin(30°)² €"}, "sin(30°)² €\n"},
       {"UTF-8 and Windows-1252 lines", "π\n\xB5m\n", {"π", "µm"}, "π\nµm\n"},
