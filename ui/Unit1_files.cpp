@@ -1,6 +1,9 @@
 // The main window's history and register files: read when the window is
 // created, written when it closes.
 #include "Unit1.h"
+
+#include <utility>
+
 #include "data_files.h"
 
 // The register list shows the lines as read, not rebuilt, so that a file of
