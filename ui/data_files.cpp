@@ -10,7 +10,8 @@ namespace {
 std::vector<std::string> LoadValidLines(const std::string &path) {
   std::vector<std::string> lines;
   LoadTextLines(path, lines);
-  for (std::string &line : lines) line = ValidUtf8Line(line);
+  for (std::string &line : lines)
+    if (!IsValidUtf8(line) || line.find('\0') != std::string::npos) line = ValidUtf8Line(line);
   return lines;
 }
 

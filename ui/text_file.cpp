@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +59,10 @@ std::string Utf8Contents(std::string contents) {
 std::vector<std::string> SplitLines(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   std::vector<std::string> lines;
+  // Counted first, so that a file of a million lines is not moved around as
+  // the vector grows.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                         std::count(text.begin(), text.end(), '\r')) + 1);
   while (!text.empty()) {
     std::size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) {
