@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libgtk2.0-dev libgdk-pixbuf2.0-bin
+  libgtk2.0-dev libx11-dev libgdk-pixbuf2.0-bin
   fonts-liberation fonts-dejavu-core
 )
 test_packages=(

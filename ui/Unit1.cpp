@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "Unit2.h"
 #include "parser.h"
@@ -11,7 +12,7 @@
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1()
+TForm1::TForm1(std::string executable)
     : TForm(kForm1Description),
       ComboBox1(Find<TComboBox>("ComboBox1")),
       Edit1(Find<TEdit>("Edit1")),
@@ -36,7 +37,8 @@ TForm1::TForm1()
       ListBox1(Find<TListBox>("ListBox1")),
       REGNUMbutton(Find<TButton>("REGNUMbutton")),
       REGNUMlabel(Find<TLabel>("REGNUMlabel")),
-      Image1(Find<TImage>("Image1")) {
+      Image1(Find<TImage>("Image1")),
+      executable_(std::move(executable)) {
   ConnectEvents();
   FinishCreation();
 }
@@ -46,6 +48,7 @@ TForm1::~TForm1() = default;
 void TForm1::ConnectEvents() {
   OnCreate(&TForm1::FormCreate);
   OnResize(&TForm1::FormResize);
+  OnCloseQuery(&TForm1::FormCloseQuery);
   OnChange(ComboBox1, &TForm1::ComboBox1Change);
   OnChange(Edit1, &TForm1::Edit1Change);
   OnClick(RadioGroup1, &TForm1::RadioGroup1Click);
@@ -63,8 +66,7 @@ void TForm1::ConnectEvents() {
 }
 
 void TForm1::FormCreate(TObject &) {
-  ComboBox1.Items().Clear();
-  ListBox1.Items().Clear();
+  LoadFiles();
   REGTEXTedit.SetText("");
 }
 

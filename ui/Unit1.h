@@ -25,8 +25,14 @@ extern const FormDescription kForm1Description;
 // The main calculator window.
 class TForm1 : public TForm {
 public:
-  TForm1();
+  // The history and register files lie beside `executable`.
+  explicit TForm1(std::string executable = Application.ExeName());
   ~TForm1() override;
+
+  // Writes the history file (when the history has an entry) and the register
+  // file from the register list; throws std::runtime_error naming the file
+  // and the system's reason at the first that fails.
+  void SaveFiles();
 
   TComboBox &ComboBox1;
   TEdit &Edit1;
@@ -57,6 +63,8 @@ private:
   void ConnectEvents();
 
   void FormCreate(TObject &Sender);
+  void FormCloseQuery(TObject &Sender, bool &CanClose);
+  void LoadFiles();
   void FormResize(TObject &Sender);
   void RadioGroup1Click(TObject &Sender);
   void DownLoadButtonClick(TObject &Sender);
@@ -79,6 +87,7 @@ private:
   int SelectedRegister() const;
   void AppendRegisterReference();
 
+  const std::string executable_;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.

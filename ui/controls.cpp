@@ -305,7 +305,7 @@ int TListBox::ItemIndex() const {
 
 void TListBox::SetItemIndex(int index) {
   GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
-  if (index < 0 || index >= Items().Count()) {
+  if (index < 0 || index >= Items().ShownCount()) {
     gtk_tree_selection_unselect_all(selection);
     return;
   }

@@ -11,8 +11,9 @@ struct DataFileLines {
   std::vector<std::string> RegisterLines;
 };
 
-// Reads both files, silently empty where one cannot be read, and sets the
-// registers from the register lines.
+// Reads both files, silently empty where one cannot be read, makes every
+// line valid UTF-8 for the widgets (ValidUtf8Line) and sets the registers
+// from the register lines.
 DataFileLines LoadDataFiles(const std::string &executable);
 
 // Writes the history when it holds an entry (an empty one leaves the file of

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "file_names.h"
 #include "handler_error.h"
 
 TApplication Application;
@@ -264,6 +265,7 @@ void TForm::OnRealize(GtkWidget *, TForm *self) {
 // ---- TApplication ----
 
 void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<const FormDescription *> forms) {
+  exeName_ = ExecutablePath(argc > 0 ? argv[0] : "");
   gtk_init(&argc, &argv);
   ApplyFormStyles(forms);
 }

@@ -146,11 +146,14 @@ public:
   void Run();
   void Terminate();
   TForm *MainForm() const { return mainForm_; }
+  // The full path of the program's file, as the system reports it.
+  const std::string &ExeName() const { return exeName_; }
 
 private:
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm *mainForm_ = nullptr;
   bool terminated_ = false;
+  std::string exeName_;
 };
 
 extern TApplication Application;

@@ -1,5 +1,7 @@
 #include "item_list.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "utf8_text.h"
@@ -11,6 +13,17 @@ void CheckIndex(int index, int count) {
     throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
 }
 
+// The text cut to its first kLongestItemShown characters; it stays valid
+// UTF-8 as the cut falls between characters.
+std::string CutForShowing(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == ItemList::kLongestItemShown) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
 }  // namespace
 
 GtkListStore *ItemList::NewStore() { return gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING); }
@@ -19,17 +32,17 @@ ItemList::ItemList(GtkListStore *store) : store_(GTK_LIST_STORE(g_object_ref(sto
 
 ItemList::~ItemList() { g_object_unref(store_); }
 
-int ItemList::Count() const { return gtk_tree_model_iter_n_children(Model(), nullptr); }
+int ItemList::ShownCount() const { return gtk_tree_model_iter_n_children(Model(), nullptr); }
 
-GtkTreeIter ItemList::IterAt(int index, int count) const {
-  CheckIndex(index, count);
+int ItemList::Count() const { return ShownCount() + static_cast<int>(unshown_.size()); }
+
+GtkTreeIter ItemList::IterAt(int index) const {
   GtkTreeIter iter;
   gtk_tree_model_iter_nth_child(Model(), &iter, nullptr, index);
   return iter;
 }
 
-std::string ItemList::Get(int index) const {
-  GtkTreeIter iter = IterAt(index, Count());
+std::string ItemList::TextAt(GtkTreeIter &iter) const {
   gchar *text = nullptr;
   gtk_tree_model_get(Model(), &iter, kTextColumn, &text, -1);
   std::string result = text ? text : "";
@@ -37,30 +50,72 @@ std::string ItemList::Get(int index) const {
   return result;
 }
 
+std::string ItemList::Get(int index) const {
+  CheckIndex(index, Count());
+  int shown = ShownCount();
+  if (index >= shown) return unshown_[static_cast<std::size_t>(index - shown)];
+  GtkTreeIter iter = IterAt(index);
+  return TextAt(iter);
+}
+
+void ItemList::InsertRow(int index, std::string_view text) {
+  std::string copy(text);
+  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
+                                    CutForShowing(ShownText(copy)).c_str(), -1);
+}
+
+void ItemList::RemoveRow(int index) {
+  GtkTreeIter iter = IterAt(index);
+  gtk_list_store_remove(store_, &iter);
+}
+
 void ItemList::Add(std::string_view text) { Insert(Count(), text); }
 
 void ItemList::Insert(int index, std::string_view text) {
   if (index != Count()) CheckIndex(index, Count());
-  std::string copy(text);
-  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
-                                    ShownText(text).c_str(), -1);
+  int shown = ShownCount();
+  if (index >= kMostItemsShown) {
+    unshown_.emplace(unshown_.begin() + (index - shown), text);
+    return;
+  }
+  InsertRow(index, text);
+  if (shown < kMostItemsShown) return;
+  unshown_.push_front(Get(kMostItemsShown));
+  RemoveRow(kMostItemsShown);
 }
 
 void ItemList::Delete(int index) {
-  GtkTreeIter iter = IterAt(index, Count());
-  gtk_list_store_remove(store_, &iter);
+  CheckIndex(index, Count());
+  int shown = ShownCount();
+  if (index >= shown) {
+    unshown_.erase(unshown_.begin() + (index - shown));
+    return;
+  }
+  RemoveRow(index);
+  if (unshown_.empty()) return;
+  InsertRow(shown - 1, unshown_.front());
+  unshown_.pop_front();
 }
 
-void ItemList::Clear() { gtk_list_store_clear(store_); }
+void ItemList::Clear() {
+  gtk_list_store_clear(store_);
+  unshown_.clear();
+}
+
+void ItemList::Assign(std::vector<std::string> lines) {
+  Clear();
+  std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(kMostItemsShown));
+  for (std::size_t i = 0; i < shown; ++i) InsertRow(-1, lines[i]);
+  unshown_.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(shown)),
+                  std::make_move_iterator(lines.end()));
+}
 
 std::vector<std::string> ItemList::Lines() const {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(Count()));
   GtkTreeIter iter;
-  for (gboolean ok = gtk_tree_model_get_iter_first(Model(), &iter); ok; ok = gtk_tree_model_iter_next(Model(), &iter)) {
-    gchar *text = nullptr;
-    gtk_tree_model_get(Model(), &iter, kTextColumn, &text, -1);
-    lines.emplace_back(text ? text : "");
-    g_free(text);
-  }
+  for (gboolean ok = gtk_tree_model_get_iter_first(Model(), &iter); ok; ok = gtk_tree_model_iter_next(Model(), &iter))
+    lines.push_back(TextAt(iter));
+  lines.insert(lines.end(), unshown_.begin(), unshown_.end());
   return lines;
 }

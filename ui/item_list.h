@@ -2,16 +2,28 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The items of a combo box's drop-down list or of a list box: texts indexed
-// from 0. An index out of range throws std::out_of_range. Each item is kept
-// as given, which is what Get, Lines and the files see, and beside it as the
-// list shows it, in valid UTF-8.
+// from 0. An index out of range throws std::out_of_range.
+//
+// The widget shows the first kMostItemsShown items, each cut to its first
+// kLongestItemShown characters: a drop-down list of thousands of items or a
+// line of thousands of characters is of no use to read, and the toolkit
+// takes seconds to lay it out. What lies beyond is kept whole all the same,
+// so that every item a file brought in is saved back.
 class ItemList {
 public:
+  // Far more than the program puts into any list itself (a history of 36,
+  // ten register lines).
+  static constexpr int kMostItemsShown = 250;
+  // Longer than any line the program writes itself: a register line with a
+  // name of 255 characters has 284.
+  static constexpr std::size_t kLongestItemShown = 512;
+  // The store's columns: the item itself, and the text the widget shows.
   static constexpr int kTextColumn = 0;
   static constexpr int kShownColumn = 1;
   // A store with the two columns, for the widget that shows the list.
@@ -23,11 +35,15 @@ public:
   ~ItemList();
 
   int Count() const;
+  // The items the widget has rows for: the first ones, up to kMostItemsShown.
+  int ShownCount() const;
   std::string Get(int index) const;
   void Add(std::string_view text);
   void Insert(int index, std::string_view text);
   void Delete(int index);
   void Clear();
+  // Replaces all items by `lines`.
+  void Assign(std::vector<std::string> lines);
   std::vector<std::string> Lines() const;
 
   // Replaces the items by the lines of a text file; on any failure the list
@@ -40,7 +56,13 @@ public:
   GtkTreeModel *Model() const { return GTK_TREE_MODEL(store_); }
 
 private:
-  GtkTreeIter IterAt(int index, int count) const;
+  GtkTreeIter IterAt(int index) const;
+  std::string TextAt(GtkTreeIter &iter) const;
+  void InsertRow(int index, std::string_view text);
+  void RemoveRow(int index);
 
   GtkListStore *store_;
+  // The items after the shown ones; only ever filled while the widget shows
+  // kMostItemsShown.
+  std::deque<std::string> unshown_;
 };

@@ -4,8 +4,7 @@
 bool ItemList::LoadFromFile(const std::string &path) {
   std::vector<std::string> lines;
   bool loaded = LoadTextLines(path, lines);
-  Clear();
-  for (const std::string &line : lines) Add(line);
+  Assign(std::move(lines));
   return loaded;
 }
 

@@ -4,18 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+
+#include "text_encoding.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
@@ -41,9 +47,22 @@ bool ReadWholeFile(const std::string &path, std::string &contents) {
   return ok;
 }
 
+// A UTF-16 byte-order mark, as an editor saving "Unicode" on Windows writes
+// it, makes the file UTF-16; anything else is taken as UTF-8.
+std::string Utf8Contents(std::string contents) {
+  std::string_view bytes = contents;
+  if (bytes.starts_with(kUtf16LittleEndianMark)) return Utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with(kUtf16BigEndianMark)) return Utf16ToUtf8(bytes.substr(2), true);
+  return contents;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   std::vector<std::string> lines;
+  // Counted first, so that a file of a million lines is not moved around as
+  // the vector grows.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                         std::count(text.begin(), text.end(), '\r')) + 1);
   while (!text.empty()) {
     std::size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) {
@@ -147,7 +166,7 @@ bool LoadTextLines(const std::string &path, std::vector<std::string> &lines) {
   lines.clear();
   std::string contents;
   if (!ReadWholeFile(path, contents)) return false;
-  lines = SplitLines(contents);
+  lines = SplitLines(Utf8Contents(std::move(contents)));
   return true;
 }
 

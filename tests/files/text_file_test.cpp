@@ -112,6 +112,9 @@ TEST_F(TextFile, LoadsLinesWhateverTheLineEnds) {
       {"a\xEF\xBB\xBF\n", {"a\xEF\xBB\xBF"}},
       {"\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
       {"30° ;π·r² \t\n", {"30° ;π·r² \t"}},
+      {std::string("\xFF\xFE" "2\0+\0\xC0\x03\r\0\n\0\xB2\0", 14), {"2+π", "²"}},
+      {std::string("\xFE\xFF\0a\0\r\xD8\x3D\xDE\x00", 10), {"a", "\xF0\x9F\x98\x80"}},
+      {std::string("\xFF\xFE\x00\xD8" "a\0" "\x00\xDC" "b", 9), {"\uFFFDa\uFFFD\uFFFD"}},
   };
   for (const Case &c : cases) {
     WriteBytes(file_, c.bytes);

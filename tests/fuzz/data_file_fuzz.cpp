@@ -1,6 +1,6 @@
 // A history or register file of arbitrary bytes: it loads into lines without
-// line ends, sets the registers within their bounds, and what is saved from
-// those lines loads back the same.
+// line ends that the widgets can be given as valid UTF-8, sets the registers
+// within their bounds, and what is saved from those lines loads back the same.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "register_file.h"
 #include "state.h"
+#include "text_encoding.h"
 #include "text_file.h"
 
 #define Require(condition)                                        \
@@ -48,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::size_t bytes = 0;
   for (const std::string &line : lines) {
     Require(line.find_first_of("\r\n") == std::string::npos);
+    Require(IsValidUtf8(ValidUtf8Line(line)));
     bytes += line.size() + 1;
   }
-  Require(bytes <= size + 1);
+  // A UTF-16 file grows by half at most, two bytes becoming three; any
+  // other file only loses its line ends.
+  Require(bytes <= size * 3 / 2 + 3);
 
   SetRegistersFromLines(lines);
   for (const RegisterSlot &slot : Engine.Registers) Require(slot.Name.size() <= kShortTextCapacity);

@@ -36,31 +36,10 @@ private:
   void FormCloseQuery(TObject &, bool &) { throw std::runtime_error("Disk full"); }
 };
 
-// Answers the next error box with "go on", keeping its message.
-struct ErrorBoxWatcher {
-  std::vector<std::string> messages;
-
-  static gboolean Answer(gpointer data) {
-    auto *self = static_cast<ErrorBoxWatcher *>(data);
-    GList *windows = gtk_window_list_toplevels();
-    for (GList *w = windows; w; w = w->next) {
-      if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
-      gchar *text = nullptr;
-      g_object_get(w->data, "text", &text, nullptr);
-      self->messages.emplace_back(text ? text : "");
-      g_free(text);
-      gtk_dialog_response(GTK_DIALOG(w->data), 1);
-    }
-    g_list_free(windows);
-    return TRUE;
-  }
-};
-
 TEST(FormLayer, HandlerErrorIsReportedInAMessageBoxAndTheProgramGoesOn) {
   FailingForm form;
   ASSERT_TRUE(gui::WaitMapped(form.Window()));
-  ErrorBoxWatcher watcher;
-  guint watch = g_timeout_add(20, &ErrorBoxWatcher::Answer, &watcher);
+  gui::ErrorBoxWatcher watcher;
 
   gtk_button_clicked(GTK_BUTTON(form.Find<TButton>("SaveButton").Widget()));
   EXPECT_EQ(watcher.messages, std::vector<std::string>{"Cannot create file \"/x.SAV\": Permission denied"});
@@ -70,7 +49,6 @@ TEST(FormLayer, HandlerErrorIsReportedInAMessageBoxAndTheProgramGoesOn) {
   ASSERT_TRUE(gui::PumpUntil([&] { return watcher.messages.size() == 2; }));
   EXPECT_EQ(watcher.messages[1], "Disk full");
   EXPECT_TRUE(form.Visible());
-  g_source_remove(watch);
 }
 
 // A window that counts what its handlers see.
@@ -180,6 +158,61 @@ TEST(FormLayer, ItemListEditsItsLinesAndRejectsIndexesOutOfRange) {
   items.Clear();
   EXPECT_EQ(items.Count(), 0);
   EXPECT_THROW(items.Delete(0), std::out_of_range);
+}
+
+// The text a widget's row shows.
+std::string ShownText(ItemList &items, int index) {
+  GtkTreeIter iter;
+  EXPECT_TRUE(gtk_tree_model_iter_nth_child(items.Model(), &iter, nullptr, index));
+  gchar *text = nullptr;
+  gtk_tree_model_get(items.Model(), &iter, ItemList::kShownColumn, &text, -1);
+  std::string shown = text ? text : "";
+  g_free(text);
+  return shown;
+}
+
+TEST(FormLayer, ItemListKeepsWholeWhatItsWidgetDoesNotShow) {
+  FailingForm form;
+  ItemList &items = form.Find<TListBox>("Lines").Items();
+  constexpr int kShown = ItemList::kMostItemsShown;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kShown + 3; ++i) lines.push_back(std::to_string(i));
+  // The cut falls after the two bytes of the 512th character.
+  const std::string cut = std::string(ItemList::kLongestItemShown - 1, 'x') + "π";
+  lines[1] = cut + "yz";
+  items.Assign(lines);
+  EXPECT_EQ(items.Count(), kShown + 3);
+  EXPECT_EQ(gtk_tree_model_iter_n_children(items.Model(), nullptr), kShown);
+  EXPECT_EQ(ShownText(items, 1), cut);
+  EXPECT_EQ(items.Get(1), lines[1]);
+  EXPECT_EQ(items.Get(kShown + 2), lines[kShown + 2]);
+
+  // Edits on either side of the edge keep the order, and the widget full.
+  auto insert = [&](int index, const std::string &text) {
+    items.Insert(index, text);
+    lines.insert(lines.begin() + index, text);
+  };
+  auto erase = [&](int index) {
+    items.Delete(index);
+    lines.erase(lines.begin() + index);
+  };
+  insert(0, "top");
+  erase(5);
+  insert(kShown + 1, "beyond");
+  erase(kShown + 2);
+  insert(kShown, "edge");
+  items.Add("end");
+  lines.push_back("end");
+  EXPECT_EQ(items.Lines(), lines);
+  EXPECT_EQ(items.ShownCount(), kShown);
+  EXPECT_EQ(ShownText(items, kShown - 1), lines[kShown - 1]);
+
+  // Deletions bring the kept items into view.
+  while (items.Count() >= kShown) erase(0);
+  EXPECT_EQ(items.ShownCount(), kShown - 1);
+  EXPECT_EQ(items.Lines(), lines);
+  items.Clear();
+  EXPECT_EQ(items.Count(), 0);
 }
 
 }  // namespace

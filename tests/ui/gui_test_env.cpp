@@ -150,6 +150,25 @@ std::string ReadFile(const std::string &path) {
   return bytes.str();
 }
 
+ErrorBoxWatcher::ErrorBoxWatcher() : source_(g_timeout_add(20, &ErrorBoxWatcher::Answer, this)) {}
+
+ErrorBoxWatcher::~ErrorBoxWatcher() { g_source_remove(source_); }
+
+gboolean ErrorBoxWatcher::Answer(gpointer data) {
+  auto *self = static_cast<ErrorBoxWatcher *>(data);
+  GList *windows = gtk_window_list_toplevels();
+  for (GList *w = windows; w; w = w->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    gchar *text = nullptr;
+    g_object_get(w->data, "text", &text, nullptr);
+    self->messages.emplace_back(text ? text : "");
+    g_free(text);
+    gtk_dialog_response(GTK_DIALOG(w->data), 1);
+  }
+  g_list_free(windows);
+  return TRUE;
+}
+
 }  // namespace gui
 
 namespace {

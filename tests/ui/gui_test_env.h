@@ -58,4 +58,19 @@ std::vector<unsigned long> WindowProperty(GtkWidget *window, const char *name);
 
 std::string ReadFile(const std::string &path);
 
+// While it lives, answers every error box with "Go on", keeping its message.
+class ErrorBoxWatcher {
+public:
+  ErrorBoxWatcher();
+  ~ErrorBoxWatcher();
+  ErrorBoxWatcher(const ErrorBoxWatcher &) = delete;
+  ErrorBoxWatcher &operator=(const ErrorBoxWatcher &) = delete;
+
+  std::vector<std::string> messages;
+
+private:
+  static gboolean Answer(gpointer self);
+  guint source_;
+};
+
 }  // namespace gui

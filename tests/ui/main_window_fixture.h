@@ -9,6 +9,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "file_test_support.h"
 #include "gui_test_env.h"
 #include "state.h"
 
@@ -19,7 +20,7 @@ protected:
   void SetUp() override {
     InitEngine();
     HelpWindowOpen = false;
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(dir_ / "zorbel3");
     startupHelp_ = std::make_unique<TForm2>();
     Form2 = startupHelp_.get();
     ASSERT_TRUE(gui::WaitMapped(form_->Window()));
@@ -54,6 +55,8 @@ protected:
     return form_->Find<TGroupBox>(control.Row().parent).ClientArea();
   }
 
+  // The window's files lie beside this program.
+  ScratchDirectory dir_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TForm2> startupHelp_;
 };

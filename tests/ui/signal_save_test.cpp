@@ -1,0 +1,178 @@
+// The real program ended by a signal saves its files as closing the window
+// does. It runs as a child on this test's own X server.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "gui_test_env.h"
+
+// After our own headers: Xlib defines KeyPress, None and Font.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kCaption = "Zorbel 3  Ver.4.3a";
+
+Display *XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+unsigned long WindowPid(Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                     &type, &format, &count, &after, &data);
+  unsigned long pid = data && count == 1 ? *reinterpret_cast<unsigned long *>(data) : 0;
+  if (data) XFree(data);
+  return pid;
+}
+
+std::string WindowName(Window window) {
+  char *name = nullptr;
+  std::string text = XFetchName(XDisplay(), window, &name) && name ? name : "";
+  if (name) XFree(name);
+  return text;
+}
+
+// The shown top-level windows of a process, by caption.
+std::vector<std::pair<Window, std::string>> ShownWindowsOf(pid_t pid) {
+  Window root = DefaultRootWindow(XDisplay()), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<std::pair<Window, std::string>> shown;
+  if (!XQueryTree(XDisplay(), root, &root, &parent, &children, &count)) return shown;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (WindowPid(children[i]) != static_cast<unsigned long>(pid)) continue;
+    if (XGetWindowAttributes(XDisplay(), children[i], &attributes) && attributes.map_state == IsViewable)
+      shown.emplace_back(children[i], WindowName(children[i]));
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+Window WaitForWindow(pid_t pid, const std::string &caption) {
+  Window found = 0;
+  gui::PumpUntil(
+      [&] {
+        for (const auto &[window, name] : ShownWindowsOf(pid))
+          if (name == caption) found = window;
+        return found != 0;
+      },
+      10000);
+  return found;
+}
+
+// What the window manager sends when the user closes a window.
+void SendClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(XDisplay(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(XDisplay(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(XDisplay(), window, False, NoEventMask, &event);
+  XSync(XDisplay(), False);
+}
+
+pid_t StartProgram(const std::string &program, const std::string &errors) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    // Started from elsewhere: the files still lie beside the program.
+    if (chdir("/") != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// The exit status, or -1 when the program did not end within ten seconds
+// (it is then killed).
+int WaitForExit(pid_t child) {
+  int status = 0;
+  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (g_get_monotonic_time() > end) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    g_usleep(10000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
+  struct Case {
+    const char *what;
+    int signal;
+    bool viaLink;            // started through a symbolic link in another folder
+    bool registerFileFails;  // the register file's name is taken by a folder
+    bool closeFirst;         // the signal comes while the error box of a failed close is open
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, false, false, false},
+      {"SIGHUP", SIGHUP, false, false, false},
+      {"SIGINT", SIGINT, false, false, false},
+      {"SIGTERM, started through a link", SIGTERM, true, false, false},
+      {"SIGTERM, the register file fails", SIGTERM, false, true, false},
+      {"SIGTERM while the error box is open", SIGTERM, false, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    fs::create_directory(dir / "bin");
+    const std::string program = dir / "bin/zorbel3";
+    fs::copy_file(ZORBEL3_BINARY, program);
+    WriteBytes(dir / "bin/zorbel3.SAV", "\xEF\xBB\xBF" "1+1\r\n2*3\r\n");
+    if (c.registerFileFails)
+      fs::create_directory(dir / "bin/zorbel3.RAV");
+    else
+      WriteBytes(dir / "bin/zorbel3.RAV", "r0\r\n");
+    std::string started = program;
+    if (c.viaLink) {
+      fs::create_directory(dir / "link");
+      started = dir / "link/zorbel3";
+      fs::create_symlink(program, started);
+    }
+
+    pid_t child = StartProgram(started, dir / "stderr");
+    Window window = WaitForWindow(child, kCaption);
+    ASSERT_NE(window, 0u);
+    if (c.closeFirst) {
+      SendClose(window);
+      ASSERT_NE(WaitForWindow(child, "zorbel3"), 0u) << "no error box";
+    }
+    kill(child, c.signal);
+    int status = WaitForExit(child);
+
+    // Written anew, so without the mark and the CRs.
+    EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.SAV"), "1+1\n2*3\n");
+    if (c.registerFileFails) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(ReadBytes(dir / "stderr"),
+                "zorbel3: Unable to write file \"" + dir / "bin/zorbel3.RAV" + "\": Is a directory\n");
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.RAV"), "r0\n");
+      EXPECT_EQ(ReadBytes(dir / "stderr"), "");
+    }
+    EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
+  }
+}
+
+}  // namespace

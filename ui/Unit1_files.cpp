@@ -1,0 +1,28 @@
+// The main window's history and register files: read when the window is
+// created, written when it closes.
+#include "Unit1.h"
+
+#include <utility>
+
+#include "data_files.h"
+
+// The register list shows the lines as read, not rebuilt, so that a file of
+// more or fewer than ten lines is written back as it was until the user
+// works with the registers.
+void TForm1::LoadFiles() {
+  DataFileLines lines = LoadDataFiles(executable_);
+  ComboBox1.Items().Assign(std::move(lines.History));
+  ListBox1.Items().Assign(std::move(lines.RegisterLines));
+}
+
+void TForm1::SaveFiles() {
+  SaveDataFiles(executable_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()});
+}
+
+// A failed save throws on to the error box, and the window stays open: the
+// user may make room or fix permissions and close it again, or end the
+// program from the box without saving.
+void TForm1::FormCloseQuery(TObject &, bool &CanClose) {
+  SaveFiles();
+  CanClose = true;
+}
