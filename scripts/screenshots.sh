@@ -12,20 +12,9 @@ binary=$(readlink -f "${1:-build/app/zorbel3}")
 [[ -x "$binary" ]] || { echo "no calculator at $binary: run scripts/build.sh first" >&2; exit 1; }
 shot() { /usr/bin/python3 scripts/window-shot.py "$@"; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/private-display.sh
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_display
 
 # A copy in a scratch folder: the calculator keeps its files beside itself.
 cp "$binary" "$work/zorbel3"

@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "register_file.h"
+#include "require.h"
 #include "state.h"
 #include "text_encoding.h"
 #include "text_file.h"
 
-#define Require(condition)                                        \
-  do {                                                            \
-    if (!(condition)) {                                           \
-      std::fprintf(stderr, "property failed: %s\n", #condition); \
-      std::abort();                                               \
-    }                                                             \
-  } while (0)
 
 namespace {
 

@@ -2,12 +2,11 @@
 // invariants and its two entry points agree.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "parser.h"
+#include "require.h"
 #include "state.h"
 
 namespace {
@@ -15,14 +14,6 @@ namespace {
 bool SameBits(Float80 a, Float80 b) { return std::memcmp(&a, &b, 10) == 0; }
 
 }  // namespace
-
-#define Require(condition)                                               \
-  do {                                                                   \
-    if (!(condition)) {                                                  \
-      std::fprintf(stderr, "property failed: %s\n", #condition);        \
-      std::abort();                                                      \
-    }                                                                    \
-  } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static const bool initialised = (InitEngine(), true);

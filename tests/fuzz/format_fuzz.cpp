@@ -10,14 +10,8 @@
 #include <string_view>
 
 #include "format.h"
+#include "require.h"
 
-#define Require(condition)                                        \
-  do {                                                            \
-    if (!(condition)) {                                           \
-      std::fprintf(stderr, "property failed: %s\n", #condition); \
-      std::abort();                                               \
-    }                                                             \
-  } while (0)
 
 namespace {
 

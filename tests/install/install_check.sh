@@ -14,15 +14,7 @@ program_dir=$2
 uninstall=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../../scripts/private-display.sh"
 
 failures=0
 fail() {
@@ -83,11 +75,7 @@ result=$("$prefix/bin/zorbel3-eval" '2*(12.7+8)*pi') || true
 [[ "$result" == 130.06193585861744 ]] || fail "installed zorbel3-eval printed '$result'"
 
 # ---- the window, started through the link from another folder
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_display
 
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && GTK2_RC_FILES=/dev/null NO_AT_BRIDGE=1 exec "$prefix/bin/zorbel3") &

@@ -20,23 +20,9 @@ if [[ -z "${ZORBEL3_IN_SESSION_BUS:-}" ]]; then
   exit $status
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../../scripts/private-display.sh"
 
-# -noreset: the keys bound below stay bound while no other client is connected.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-pids+=($xvfb)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_private_display
 export GTK_MODULES=gail:atk-bridge
 
 # The calculator keeps its files beside itself: a copy in the scratch folder.

@@ -1,0 +1,25 @@
+# Sourced by the scripts that run the calculator on a display of their own.
+# Makes a scratch folder $work and, on exit, stops every process listed in
+# $pids (the newest first) and removes the folder. start_private_display
+# starts an Xvfb that picks a free display, exports DISPLAY and leaves the
+# server's process id in $xvfb.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_private_display() {
+  # -noreset: keys bound for typing stay bound while no other client is connected.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+  [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
