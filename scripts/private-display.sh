@@ -2,7 +2,9 @@
 # Makes a scratch folder $work and, on exit, stops every process listed in
 # $pids (the newest first) and removes the folder. start_private_display
 # starts an Xvfb that picks a free display, exports DISPLAY and leaves the
-# server's process id in $xvfb.
+# server's process id in $xvfb. run_on_private_session_bus runs the calling
+# script again inside a D-Bus session of its own, for AT-SPI, and ends with
+# its status.
 
 work=$(mktemp -d)
 pids=()
@@ -22,4 +24,16 @@ start_private_display() {
   for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
   [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+run_on_private_session_bus() {
+  [[ -z "${ZORBEL3_IN_SESSION_BUS:-}" ]] || return 0
+  # A private runtime folder keeps the accessibility bus of parallel runs apart.
+  local runtime status
+  runtime=$(mktemp -d)
+  set +e
+  ZORBEL3_IN_SESSION_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@"
+  status=$?
+  rm -rf "$runtime"
+  exit $status
 }

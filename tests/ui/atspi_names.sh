@@ -9,17 +9,8 @@ binary=$(readlink -f "$1")
 guide=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A private runtime folder keeps the accessibility bus of parallel runs apart.
-if [[ -z "${ZORBEL3_IN_SESSION_BUS:-}" ]]; then
-  runtime=$(mktemp -d)
-  set +e
-  ZORBEL3_IN_SESSION_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@"
-  status=$?
-  rm -rf "$runtime"
-  exit $status
-fi
-
 source "$here/../../scripts/private-display.sh"
+run_on_private_session_bus "$@"
 
 start_private_display
 
