@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "state.h"
@@ -135,7 +136,8 @@ Float80 HyperbolicFunction(Hyperbolic kind, Float80 x) {
     case Hyperbolic::Sinh: return std::sinh(x);
     case Hyperbolic::Cosh: return std::cosh(x);
     case Hyperbolic::Tanh: return std::tanh(x);
-    case Hyperbolic::Coth: return 1 / std::tanh(x);
+    case Hyperbolic::Coth:  // +infinity at 0, from either side, as 2 / (e - 1/e) gives
+      return x == 0 ? std::numeric_limits<Float80>::infinity() : 1 / std::tanh(x);
     case Hyperbolic::Asinh: return std::asinh(x);
     case Hyperbolic::Acosh:
       if (x >= 1 && x < kAcoshLimit) return std::acosh(x);

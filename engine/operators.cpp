@@ -102,8 +102,9 @@ void Mod(Float80 a, Float80 b, Float80 &result) {
 void Diag(Float80 a, Float80 b, Float80 &result) { result = std::sqrt(a * a + b * b); }
 
 // The angle of the point x = a, y = b; on the y axis it is +-90 degrees.
+// A NaN is not near 0 and goes on to the arctangent.
 void Phi(Float80 a, Float80 b, Float80 &result) {
-  if (std::fabs(a) >= kPhiZero) {
+  if (!(std::fabs(a) < kPhiZero)) {
     result = PolarAngle(b, a);
   } else if (std::fabs(b) < kPhiZero) {
     ReportMathError(kDivisionByZeroMessage);

@@ -47,6 +47,6 @@ std::int32_t OperandToInteger(Float80 x);
 // sigma. Below the least sigma it sets `message` instead of computing.
 Float80 GaussDensity(std::string_view &message, Float80 sigma, Float80 d);
 
-// The angle of the point (x, y) in the current angle unit, above -180 and up
-// to 180 degrees.
+// The angle of the point (x, y) in the current angle unit, from -180 up to
+// 180 degrees.
 Float80 PolarAngle(Float80 y, Float80 x);

@@ -220,6 +220,35 @@ void ReduceBinary(std::uint8_t rule) {
   }
 }
 
+// For each state that reduces by a one-entry rule whatever the token, that
+// rule; 0 for every other state.
+constexpr std::array<std::uint8_t, kStateCount> FindUnitReductions() {
+  std::array<std::uint8_t, kStateCount> unit{};
+  for (std::size_t state = 0; state < kStateCount; ++state) {
+    const StateRow &row = kStateRows[state];
+    if (row.count == 0 && row.otherwise.act == Act::Reduce && kRules[row.otherwise.target].pops == 1)
+      unit[state] = row.otherwise.target;
+  }
+  return unit;
+}
+
+constexpr std::array<std::uint8_t, kStateCount> kUnitReductionOf = FindUnitReductions();
+
+// A rule with one entry on its right side passes that entry on: popping it
+// into the working entry and pushing it back with the new state comes down
+// to changing the top entry's state in place. A state reached that way which
+// itself reduces by such a rule whatever the token goes on at once, as the
+// driver loop would.
+void ReduceUnit(std::uint8_t rule) {
+  EvalStackEntry &top = Engine.EvalStack[Engine.StackTop - 1u];
+  const std::uint8_t exposed = Engine.EvalStack[Engine.StackTop - 2u].State;
+  do {
+    top.State = kGotos[exposed][kRules[rule].symbol];
+    rule = kUnitReductionOf[top.State];
+  } while (rule != 0);
+  Engine.CurrentEntry = top;
+}
+
 void ReduceBy(std::uint8_t rule) {
   EvalStackEntry &entry = Engine.CurrentEntry;
   switch (rule) {
@@ -252,8 +281,8 @@ void ReduceBy(std::uint8_t rule) {
       break;
     }
     default:  // rules 3, 6, 8, 10, 12, 15 pass their one entry on
-      entry = PopEntry();
-      break;
+      ReduceUnit(rule);
+      return;
   }
   entry.State = kGotos[TopState()][kRules[rule].symbol];
   PushEntry(entry);

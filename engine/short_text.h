@@ -15,20 +15,26 @@ class ShortText {
   static_assert(Capacity <= 255, "the length is kept in one byte");
 
 public:
-  constexpr ShortText() = default;
-  constexpr ShortText(std::string_view text) { Assign(text); }
+  ShortText() = default;
+  ShortText(std::string_view text) { Assign(text); }
 
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
   static constexpr std::size_t capacity() { return Capacity; }
-  const char *data() const { return bytes_; }
-  std::string_view view() const { return {bytes_, length_}; }
+  const char *data() const { return reinterpret_cast<const char *>(bytes_); }
+  std::string_view view() const { return {data(), length_}; }
   operator std::string_view() const { return view(); }
-  char operator[](std::size_t i) const { return bytes_[i]; }
-  char &operator[](std::size_t i) { return bytes_[i]; }
+  char operator[](std::size_t i) const { return static_cast<char>(bytes_[i]); }
+  char &operator[](std::size_t i) { return reinterpret_cast<char &>(bytes_[i]); }
   // The byte at position i, or 0 past the end: lets a scanner look ahead freely.
-  char At(std::size_t i) const { return i < length_ ? bytes_[i] : '\0'; }
-  bool StartsWith(std::string_view prefix) const { return view().starts_with(prefix); }
+  char At(std::size_t i) const { return i < length_ ? static_cast<char>(bytes_[i]) : '\0'; }
+  // Keywords are a few bytes long: a plain loop beats a call to memcmp.
+  bool StartsWith(std::string_view prefix) const {
+    if (prefix.size() > length_) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (bytes_[i] != static_cast<unsigned char>(prefix[i])) return false;
+    return true;
+  }
 
   void Clear() { length_ = 0; }
   void Assign(std::string_view text) {
@@ -41,7 +47,9 @@ public:
     if (n != 0) std::memcpy(bytes_ + length_, text.data(), n);
     length_ = static_cast<std::uint8_t>(length_ + n);
   }
-  void Append(char c) { Append(std::string_view(&c, 1)); }
+  void Append(char c) {
+    if (length_ < Capacity) bytes_[length_++] = static_cast<unsigned char>(c);
+  }
   // Puts text in front; what no longer fits is lost from the end.
   void Prepend(std::string_view text) {
     std::size_t n = text.size() < Capacity ? text.size() : Capacity;
@@ -64,7 +72,9 @@ public:
 
 private:
   std::uint8_t length_ = 0;
-  char bytes_[Capacity] = {};
+  // Only the first length_ bytes are set. Unsigned char makes copying a
+  // whole text, unset bytes and all, well defined.
+  unsigned char bytes_[Capacity];
 };
 
 using Text = ShortText<kShortTextCapacity>;

@@ -80,6 +80,25 @@ constexpr std::array<Keyword, 57> kKeywords = {{
     {"C", TokNumber, kSpeedOfLight},
 }};
 
+// The keywords that begin with each letter, in test order: a word can only
+// match a keyword with its own first letter, so testing these alone decides
+// as testing the whole table would.
+struct LetterKeywords {
+  std::array<std::uint8_t, 12> index{};
+  std::size_t count = 0;
+};
+
+constexpr std::array<LetterKeywords, 26> IndexKeywordsByLetter() {
+  std::array<LetterKeywords, 26> letters{};
+  for (std::size_t k = 0; k < kKeywords.size(); ++k) {
+    LetterKeywords &letter = letters[static_cast<std::size_t>(kKeywords[k].word[0] - 'A')];
+    letter.index[letter.count++] = static_cast<std::uint8_t>(k);
+  }
+  return letters;
+}
+
+constexpr std::array<LetterKeywords, 26> kKeywordsByLetter = IndexKeywordsByLetter();
+
 struct SingleChar {
   char c;
   Token token;
@@ -93,6 +112,16 @@ constexpr std::array<SingleChar, 17> kSingleChars = {{
     {'>', TokGreater},  {'\\', TokMod},       {'^', TokPower},       {'_', TokPower},
     {'{', TokNumber},
 }};
+
+// The single characters by byte value; TokBad marks the ones not in the table.
+constexpr std::array<Token, 256> IndexSingleChars() {
+  std::array<Token, 256> tokens{};
+  tokens.fill(TokBad);
+  for (const SingleChar &row : kSingleChars) tokens[static_cast<unsigned char>(row.c)] = row.token;
+  return tokens;
+}
+
+constexpr std::array<Token, 256> kSingleCharTokens = IndexSingleChars();
 
 constexpr std::string_view kSquared = "\xC2\xB2";  // "²"
 constexpr std::string_view kPiSign = "\xCF\x80";   // "π"
@@ -120,7 +149,7 @@ EvalStackEntry &Entry() { return Engine.CurrentEntry; }
 Text &Rest() { return Engine.InputRest; }
 
 bool MatchKeyword(std::string_view word) {
-  if (Rest().At(0) != word[0] || !Rest().StartsWith(word)) return false;
+  if (!Rest().StartsWith(word)) return false;
   Entry().OpText.Assign(word);
   Rest().DeleteFront(word.size());
   return true;
@@ -228,17 +257,28 @@ void AddDigit(Decimal &decimal, char digit, bool in_fraction) {
 
 // Correctly rounded: with at most 19 digits the significand is exact in 64
 // bits, 10^27 is the largest exact power of ten, and one multiplication or
-// division rounds once. Anything else goes to the C library's exact routine.
-Float80 LiteralToFloat80(const Decimal &decimal, int written_exponent, const Text &literal) {
+// division rounds once. Returns false where that does not hold.
+bool ExactDecimalToFloat80(const Decimal &decimal, int written_exponent, Float80 &value) {
   int exponent = decimal.exponent + written_exponent;
-  if (decimal.significand == 0) return 0;
-  if (decimal.significant_digits <= kMaxExactDigits && exponent >= -kMaxExactPower &&
-      exponent <= kMaxExactPower) {
-    Float80 significand = static_cast<Float80>(decimal.significand);
-    return exponent >= 0 ? significand * kPowersOfTen[static_cast<std::size_t>(exponent)]
-                         : significand / kPowersOfTen[static_cast<std::size_t>(-exponent)];
+  if (decimal.significand == 0) {
+    value = 0;
+    return true;
   }
-  return DecimalToFloat80(literal);
+  if (decimal.significant_digits > kMaxExactDigits || exponent < -kMaxExactPower ||
+      exponent > kMaxExactPower)
+    return false;
+  Float80 significand = static_cast<Float80>(decimal.significand);
+  value = exponent >= 0 ? significand * kPowersOfTen[static_cast<std::size_t>(exponent)]
+                        : significand / kPowersOfTen[static_cast<std::size_t>(-exponent)];
+  return true;
+}
+
+// The literal as collected, with a decimal comma read as a point. Only
+// messages, the C library's conversion and the postfixes need it as text.
+Text LiteralText(std::size_t length, std::size_t separator) {
+  Text literal(Rest().view().substr(0, length));
+  if (separator != 0) literal[separator] = '.';
+  return literal;
 }
 
 std::uint16_t ScanNumber() {
@@ -268,23 +308,23 @@ std::uint16_t ScanNumber() {
     if (negative) written_exponent = -written_exponent;
     exponent_without_digits = digits == 0;
   }
-  // The literal as collected: a decimal comma reads as a point.
-  Text literal(rest.view().substr(0, i));
-  if (separator != 0) literal[separator] = '.';
   if (exponent_without_digits) {
-    ReportLiteral("", literal);
+    ReportLiteral("", LiteralText(i, separator));
     Entry().Value = 0;
-  } else {
-    Entry().Value = LiteralToFloat80(decimal, written_exponent, literal);
+  } else if (!ExactDecimalToFloat80(decimal, written_exponent, Entry().Value)) {
+    Entry().Value = DecimalToFloat80(LiteralText(i, separator));
   }
-  Rest().DeleteFront(i);
 
-  if (Rest().StartsWith(kDegreeSign)) {
-    Rest().DeleteFront(kDegreeSign.size());
+  if (rest.At(i) == kDegreeSign[0] && rest.At(i + 1) == kDegreeSign[1]) {
+    Text literal = LiteralText(i, separator);
+    Rest().DeleteFront(i + kDegreeSign.size());
     ApplyAngle(literal);
-  } else if (Rest().StartsWith("!")) {
-    Rest().DeleteFront(1);
+  } else if (rest.At(i) == '!') {
+    Text literal = LiteralText(i, separator);
+    Rest().DeleteFront(i + 1);
     ApplyFaculty(literal);
+  } else {
+    Rest().DeleteFront(i);
   }
   return TokNumber;
 }
@@ -307,10 +347,15 @@ bool ScanCellReference() {
 }
 
 std::uint16_t ScanWord() {
-  for (const Keyword &keyword : kKeywords) {
-    if (!MatchKeyword(keyword.word)) continue;
-    if (keyword.token == TokNumber) Entry().Value = keyword.value;
-    return keyword.token;
+  char first = Rest()[0];
+  if (first >= 'A') {  // "@" begins no keyword
+    const LetterKeywords &letter = kKeywordsByLetter[static_cast<std::size_t>(first - 'A')];
+    for (std::size_t i = 0; i < letter.count; ++i) {
+      const Keyword &keyword = kKeywords[letter.index[i]];
+      if (!MatchKeyword(keyword.word)) continue;
+      if (keyword.token == TokNumber) Entry().Value = keyword.value;
+      return keyword.token;
+    }
   }
   if (ScanCellReference()) return TokCellRef;
   std::size_t length = 0;
@@ -334,26 +379,23 @@ std::uint16_t ScanSymbol() {
   RewriteTwoByteSign(kPiSign, '{');
   char c = Rest()[0];
   Rest().DeleteFront(1);
-  for (const SingleChar &row : kSingleChars) {
-    if (row.c != c) continue;
-    switch (c) {
-      case '$':
-        Entry().Value = GetLastResult();
-        break;
-      case '{':
-        Entry().Value = kPi;
-        break;
-      case '_':
-        // x² reads as x ^ 2; the blank keeps a following digit out of the
-        // exponent, so 3²5 is a syntax error and not 3^25.
-        if (!Rest().empty()) Rest().Prepend(" ");
-        Rest().Prepend("2");
-        break;
-    }
-    return row.token;
+  Token token = kSingleCharTokens[static_cast<unsigned char>(c)];
+  switch (c) {
+    case '$':
+      Entry().Value = GetLastResult();
+      break;
+    case '{':
+      Entry().Value = kPi;
+      break;
+    case '_':
+      // x² reads as x ^ 2; the blank keeps a following digit out of the
+      // exponent, so 3²5 is a syntax error and not 3^25.
+      if (!Rest().empty()) Rest().Prepend(" ");
+      Rest().Prepend("2");
+      break;
   }
-  ReportFatalError(std::string_view(&c, 1));
-  return TokBad;
+  if (token == TokBad) ReportFatalError(std::string_view(&c, 1));
+  return token;
 }
 
 }  // namespace
@@ -362,7 +404,7 @@ std::uint16_t NextToken() {
   Text &rest = Rest();
   std::size_t blanks = 0;
   while (rest.At(blanks) == ' ') ++blanks;
-  rest.DeleteFront(blanks);
+  if (blanks != 0) rest.DeleteFront(blanks);
   if (rest.empty()) return TokEnd;
   char c = rest[0];
   if (IsDigit(c)) return ScanNumber();
@@ -372,8 +414,11 @@ std::uint16_t NextToken() {
 
 Text UpperCaseText(const Text &text) {
   Text upper = text;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+  const std::size_t length = upper.size();
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = upper[i];
+    if (c >= 'a' && c <= 'z') upper[i] = static_cast<char>(c - 'a' + 'A');
+  }
   return upper;
 }
 
@@ -386,6 +431,7 @@ void TrimText(Text &text) {
   std::size_t start = 0;
   while (start < text.size() && IsBlankOrTab(text[start])) ++start;
   text.DeleteFront(start);
-  for (std::size_t i = 0; i < text.size(); ++i)
+  const std::size_t length = text.size();
+  for (std::size_t i = 0; i < length; ++i)
     if (text[i] == '\t') text[i] = ' ';
 }

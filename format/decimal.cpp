@@ -194,8 +194,10 @@ int ReadWideFraction(std::uint64_t m, int s, LeadingDigits &lead) {
     ReadFractionChunks<100'000'000, 8>(fraction, s, lead, exponent);
   else
     ReadFractionChunks<100, 2>(fraction, s, lead, exponent);
-  // The expansion ends in 5 (m is odd), so zeros at the end only filled the last chunk.
-  while (lead.Count > 0 && lead.Digit[lead.Count - 1] == 0) --lead.Count;
+  // Where the whole fraction was read, its expansion ends in 5 (m is odd), so zeros at the end
+  // only filled the last chunk. Where the 21 digits were full first, a 0 among them is a digit.
+  if (!lead.Sticky)
+    while (lead.Count > 0 && lead.Digit[lead.Count - 1] == 0) --lead.Count;
   return exponent;
 }
 

@@ -4,6 +4,11 @@
   Image1.gif     the 112 x 109 picture on the main window (a small calculator)
   Form2Icon.png  the 128 x 128 window icon of the help window, 32-bit RGBA
 
+and the application icon, the picture's calculator on a transparent ground, at
+the sizes a desktop's icon theme looks for, under data/icons/:
+
+  zorbel3-16.png ... zorbel3-256.png   32-bit RGBA
+
 Everything is computed here from simple shapes, with the Python standard
 library only, so running the script again gives the same bytes. The build
 compiles both files into the executable.
@@ -15,6 +20,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.join(HERE, "..", "ui", "art")
+ICONS = os.path.join(HERE, "..", "data", "icons")
 
 # 5 x 7 glyphs for the few characters drawn.
 GLYPHS = {
@@ -158,6 +164,41 @@ def icon_pixel(x, y):
     return (r, g, b, round(255 * cover))
 
 
+# ---- the application icon: the picture's calculator, scaled ----
+APP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# The square of the picture that holds the calculator body (x 8..103, y 4..104).
+APP_ICON_LEFT, APP_ICON_TOP, APP_ICON_SIDE = 5.5, 4.0, 101.0
+APP_ICON_SAMPLES = 8  # per axis and icon pixel
+
+
+def app_icon_rows(size, picture):
+    """The calculator scaled to size x size: each pixel the mean of a grid of
+    samples of the picture, its window-silver ground transparent."""
+    step = APP_ICON_SIDE / (size * APP_ICON_SAMPLES)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            r = g = b = covered = 0
+            for sy in range(APP_ICON_SAMPLES):
+                py = int(APP_ICON_TOP + ((y * APP_ICON_SAMPLES + sy) + 0.5) * step)
+                for sx in range(APP_ICON_SAMPLES):
+                    px = int(APP_ICON_LEFT + ((x * APP_ICON_SAMPLES + sx) + 0.5) * step)
+                    index = picture[py][px]
+                    if index == 0:
+                        continue
+                    pr, pg, pb = PALETTE[index]
+                    r, g, b, covered = r + pr, g + pg, b + pb, covered + 1
+            if covered == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                total = APP_ICON_SAMPLES * APP_ICON_SAMPLES
+                row.append((round(r / covered), round(g / covered), round(b / covered),
+                            round(255 * covered / total)))
+        rows.append(row)
+    return rows
+
+
 def png_bytes(width, height, rgba_rows):
     raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rgba_rows)
 
@@ -172,12 +213,17 @@ def png_bytes(width, height, rgba_rows):
 
 def main():
     os.makedirs(ART, exist_ok=True)
-    indices = [picture_pixel(x, y) for y in range(PICTURE_H) for x in range(PICTURE_W)]
+    picture = [[picture_pixel(x, y) for x in range(PICTURE_W)] for y in range(PICTURE_H)]
+    indices = [index for row in picture for index in row]
     with open(os.path.join(ART, "Image1.gif"), "wb") as f:
         f.write(gif_bytes(PICTURE_W, PICTURE_H, PALETTE, indices))
     rows = [[icon_pixel(x, y) for x in range(ICON)] for y in range(ICON)]
     with open(os.path.join(ART, "Form2Icon.png"), "wb") as f:
         f.write(png_bytes(ICON, ICON, rows))
+    os.makedirs(ICONS, exist_ok=True)
+    for size in APP_ICON_SIZES:
+        with open(os.path.join(ICONS, "zorbel3-%d.png" % size), "wb") as f:
+            f.write(png_bytes(size, size, app_icon_rows(size, picture)))
 
 
 if __name__ == "__main__":

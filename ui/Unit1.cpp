@@ -1,9 +1,14 @@
 #include "Unit1.h"
 
+#include <array>
+#include <string>
 #include <utility>
 
 #include "Unit2.h"
+#include "parser.h"
 #include "state.h"
+#include "tokenizer.h"
+#include "utf8_text.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -52,6 +57,12 @@ void TForm1::ConnectEvents() {
   OnChange(RBgeneral, &TForm1::RBgeneralChange);
   OnChange(HELPcheckbox, &TForm1::HELPcheckboxChange);
   OnClick(DownLoadButton, &TForm1::DownLoadButtonClick);
+  OnKeyPress(ComboBox1, &TForm1::ExprKeypress);
+  OnClick(ListBox1, &TForm1::ListBox1Click);
+  OnDblClick(ListBox1, &TForm1::ListBox1DblClick);
+  OnClick(REGSTOREbutton, &TForm1::REGSTOREbuttonClick);
+  OnKeyDown(REGTEXTedit, &TForm1::REGTEXTeditKeyDown);
+  OnClick(REGNUMbutton, &TForm1::REGNUMbuttonClick);
 }
 
 void TForm1::FormCreate(TObject &) {
@@ -95,3 +106,70 @@ void TForm1::Edit1Change(TObject &) {}
 void TForm1::ComboBox1Change(TObject &) {}
 
 void TForm1::RBgeneralChange(TObject &) {}
+
+// Enter evaluates the entry line; every other key is typed as usual.
+void TForm1::ExprKeypress(TObject &, char32_t &Key) {
+  if (Key != kCharEnter) return;
+  Key = 0;
+  EvaluateEntry();
+}
+
+// The entry line keeps its text as typed; the result field echoes the cleaned
+// text at once, then shows the result in blue or the error in red.
+void TForm1::EvaluateEntry() {
+  // Cut between characters, so that the echo, the history and its file stay UTF-8.
+  Text entry(CutAtCharacter(ComboBox1.Text(), kShortTextCapacity));
+  TrimText(entry);
+  Edit1.SetText(entry.view());
+  if (entry.empty()) return;
+
+  Text expression = entry;
+  std::uint16_t status = 0;
+  Float80 value = Evaluate(expression, status);
+  if (status == StatusValue) {
+    Edit1.SetText(FormatResultText(value, ReadDisplaySettings()).view());
+    Engine.LastResult = value;
+    Edit1.SetFontColor(kBlue);
+    AddToHistory(entry);
+  } else {
+    // Every message in the error text comes after a blank: "Err /0".
+    std::string error = Engine.ErrorText.empty() ? "=== Error ===" : "Err" + std::string(Engine.ErrorText.view());
+    Edit1.SetText(error);
+    Edit1.SetFontColor(kRed);
+  }
+}
+
+// An entry equal to one in the history but for the case of a to z leaves the
+// history as it is, the older entry in its place and its case.
+void TForm1::AddToHistory(const Text &entry) {
+  ItemList &history = ComboBox1.Items();
+  Text key = UpperCaseText(entry);
+  for (const std::string &line : history.Lines())
+    if (UpperCaseText(Text(line)) == key) return;
+  history.Insert(0, entry.view());
+  // One out for one in: a history loaded longer than the limit keeps its length.
+  if (history.Count() > kHistoryLimit) history.Delete(kHistoryLimit);
+}
+
+// Read before every result, so that a change of mode or digits shows with
+// the next one. The two edits get their values back with their marks, 17" and 4&.
+DisplaySettings TForm1::ReadDisplaySettings() {
+  // ORDER DISPLAY MODES
+  const std::array<const TRadioButton *, kDisplayModeCount> modeButtons{&RBgeneral, &RBexponent, &RBfixed, &RBdots,
+                                                                         &RBdollar};
+  DisplaySettings settings;
+  settings.Mode = ModeGeneral;
+  for (int mode = 0; mode < kDisplayModeCount; ++mode)
+    if (modeButtons[static_cast<std::size_t>(mode)]->Checked()) settings.Mode = static_cast<DisplayMode>(mode);
+
+  DisplayFields fields = ReadDisplayFields(ResultDigits.Text(), ResultDispNew.Text());
+  ResultDigits.SetText(fields.PrecisionText.view());
+  ResultDispNew.SetText(fields.DigitsText.view());
+  settings.Precision = fields.Precision;
+  settings.Digits = fields.Digits;
+
+  settings.SwapSeparators = CheckBoxKomma1.Checked();
+  currencySign_ = RBdollar.Caption();
+  settings.CurrencySign = currencySign_;
+  return settings;
+}

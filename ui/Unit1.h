@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "format.h"
 #include "forms.h"
+#include "short_text.h"
 
 class TForm2;
 
@@ -15,6 +17,8 @@ inline constexpr int kLowestHeight = 60;
 inline constexpr int kHighestHeight = 150;
 // The entry line leaves this much of the window's width to its left and right.
 inline constexpr int kEntryLineMargin = 10;
+// A new history entry pushes out the one at this index.
+inline constexpr int kHistoryLimit = 36;
 
 extern const FormDescription kForm1Description;
 
@@ -69,9 +73,25 @@ private:
   void ComboBox1Change(TObject &Sender);
   void RBgeneralChange(TObject &Sender);
 
+  void ExprKeypress(TObject &Sender, char32_t &Key);
+  void EvaluateEntry();
+  void AddToHistory(const Text &entry);
+  DisplaySettings ReadDisplaySettings();
+
+  void ListBox1Click(TObject &Sender);
+  void ListBox1DblClick(TObject &Sender);
+  void REGSTOREbuttonClick(TObject &Sender);
+  void REGTEXTeditKeyDown(TObject &Sender, unsigned &Key, unsigned Shift);
+  void REGNUMbuttonClick(TObject &Sender);
+  void RefreshRegisterList();
+  int SelectedRegister() const;
+  void AppendRegisterReference();
+
   const std::string executable_;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
+  // The caption of RBdollar as last read; the display settings point into it.
+  std::string currencySign_;
 };
 
 extern TForm1 *Form1;

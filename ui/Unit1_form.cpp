@@ -58,6 +58,6 @@ constexpr ControlRow kControls[] = {
 
 constexpr FormDescription kForm1Description = {
     {"Form1", "Zorbel 3  Ver.4.3a", {251, 189, 316, 66}, kNarrowestWidth, kLowestHeight, kWidestWidth,
-     kHighestHeight, kSystemMenu | kMinimize, true, true, kSilver, kWindowSans11},
+     kHighestHeight, kSystemMenu | kMinimize, true, true, kSilver, kWindowSans11, &kAppIcon},
     kControls,
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "handler_error.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 
-void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), Copy(text).c_str()); }
+void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), ShownText(text).c_str()); }
 
 Color TEdit::FontColor() const { return FromGdk(gtk_widget_get_style(Widget())->text[GTK_STATE_NORMAL]); }
 
@@ -261,7 +262,7 @@ TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
 
 std::string TComboBox::Text() const { return gtk_entry_get_text(GTK_ENTRY(Entry())); }
 
-void TComboBox::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Entry()), Copy(text).c_str()); }
+void TComboBox::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Entry()), ShownText(text).c_str()); }
 
 void TComboBox::ConnectEvent(ControlEvent event) {
   if (event == ControlEvent::Change)
@@ -375,7 +376,7 @@ TButton::TButton(const ControlRow &row) : TControl(row, gtk_button_new_with_labe
 std::string TButton::Caption() const { return gtk_button_get_label(GTK_BUTTON(Widget())); }
 
 void TButton::SetCaption(std::string_view caption) {
-  gtk_button_set_label(GTK_BUTTON(Widget()), Copy(caption).c_str());
+  gtk_button_set_label(GTK_BUTTON(Widget()), ShownText(caption).c_str());
 }
 
 void TButton::ConnectEvent(ControlEvent event) {

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "utf8_text.h"
+
 namespace {
 
 void CheckIndex(int index, int count) {
@@ -59,7 +61,7 @@ std::string ItemList::Get(int index) const {
 void ItemList::InsertRow(int index, std::string_view text) {
   std::string copy(text);
   gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
-                                    CutForShowing(copy).c_str(), -1);
+                                    ShownText(CutForShowing(copy)).c_str(), -1);
 }
 
 void ItemList::RemoveRow(int index) {

@@ -4,21 +4,13 @@
 
 #include "parser.h"
 #include "state.h"
+#include "utf8_text.h"
 
 namespace {
 
-// A name is cut to what a register holds; the cut moves back to the start of
-// a character so that the name stays valid UTF-8.
-std::string_view CutToRegisterName(std::string_view text) {
-  std::size_t length = text.size();
-  if (length <= kShortTextCapacity) return text;
-  length = kShortTextCapacity;
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  return text.substr(0, length);
-}
-
+// A name is cut to what a register holds, between two characters.
 std::string_view NameField(std::string_view line) {
-  return line.size() > kRegisterNameStart ? CutToRegisterName(line.substr(kRegisterNameStart)) : "";
+  return line.size() > kRegisterNameStart ? CutAtCharacter(line.substr(kRegisterNameStart), kShortTextCapacity) : "";
 }
 
 }  // namespace

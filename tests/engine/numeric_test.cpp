@@ -53,6 +53,12 @@ TEST_F(NumericTest, HyperbolicFunctions) {
       {"cosh(0)", 1, 1, ""},
       {"tanh(0)", 1, 0, ""},
       {"coth(0)", 1, kInfinity, ""},
+      {"coth(-0)", 1, kInfinity, ""},
+      // The results given with the messages flow on into what follows.
+      {"int(acosh(30))", 9, 0, " ACOSH INT"},
+      {"int(atanh(30))", 9, 0, " ATANH INT"},
+      {"int(sinh(10001))", 9, 0, " Range INT"},
+      {"sinh(0*1E99999)", 9, 0, " Range"},
       {"tanh(10000)", 1, 1, ""},
       {"sinh(10001)", 9, 0, " Range"},
       {"cosh(-10001)", 9, 0, " Range"},

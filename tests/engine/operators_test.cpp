@@ -65,6 +65,8 @@ TEST_F(OperatorTest, IntegerOperandsOutsideTwoBillionAreFatal) {
       // Both operands are converted, and a failed divisor is also 0.
       {"3e9 and 3e9", 0, 0, " Integer Integer"},
       {"7 mod 3e9", 0, 0, " Integer /0"},
+      // The divisor is converted first; once it is 0 the dividend is not.
+      {"3e9 mod 0", 9, 0, " /0"},
       {"1 and 0*1E99999", 0, 0, " Integer"},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
@@ -119,6 +121,22 @@ TEST_F(OperatorTest, PhiInDegrees) {
       {"0 phi 1E-20", 1, 90, ""},
       {"9.9E-21 phi -1", 1, -90, ""},
       {"9.9E-21 phi 9.9E-21", 9, 0, " /0"},
+  };
+  for (const EvalCase &c : cases) ExpectEvaluates(c);
+  // A NaN is no zero: it goes to the arctangent and stays a NaN.
+  ExpectNaN("atanh(-2) phi 1");
+  ExpectNaN("atanh(-2) phi 0");
+}
+
+// An operation that fails keeps the value it had, so the function that
+// follows reports on that value too.
+TEST_F(OperatorTest, FailedOperationsKeepTheValueBefore) {
+  const EvalCase cases[] = {
+      {"ln(5/0)", 9, 0, " /0 Log0"},
+      {"ln(1 # -1)", 9, 0, " PAR Log0"},
+      {"ln(0 phi 0)", 9, 0, " /0 Log0"},
+      {"ln(7 rmod 0)", 9, 0, " /0 Log0"},
+      {"ln((-2)^0.5)", 9, 0, " ^"},
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
 }

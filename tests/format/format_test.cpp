@@ -95,6 +95,22 @@ TEST(ExpandDecimal, AgreesWithTheCLibraryOverTheWholeRange) {
   }
 }
 
+// Near 1 the digits come from exact 128-bit integers; a 0 that is the 21st digit stays one.
+// 43/991 expands to 0.0433905146316851664980|0089..., so four digits 4980 are dropped at 17.
+TEST(ExpandDecimal, WideIntegerDigitsMatchTheExactOnes) {
+  std::mt19937_64 random(991);
+  for (int i = 0; i < 4000; ++i) {
+    Float80 value = std::ldexp(static_cast<Float80>(random() | (std::uint64_t{1} << 63)),
+                               -63 - static_cast<int>(random() % 121) + 60);
+    DecimalExpansion fast = ExpandDecimal(value);
+    DecimalExpansion exact = ExpandDecimalExactly(value);
+    ASSERT_EQ(DigitsOf(fast), DigitsOf(exact)) << static_cast<double>(value);
+    ASSERT_EQ(fast.Exponent, exact.Exponent) << static_cast<double>(value);
+  }
+  EXPECT_EQ(DigitsOf(ExpandDecimal(43.0L / 991)), "433905146316851664980");
+  EXPECT_EQ(FormatNumber(43.0L / 991, ModeGeneral, 17, 4).view(), "0.043390514631685167");
+}
+
 // Far from 1 the digits come from a scaled 128-bit approximation; the exact big-number way must
 // give the same, including the rounding after the 21st digit.
 TEST(ExpandDecimal, ScaledDigitsMatchTheExactOnes) {

@@ -112,7 +112,8 @@ TEST(FormLayer, KeyHandlersSeeEnterAsThirteenAndMayConsumeKeys) {
   TEdit &entry = form.Find<TEdit>("Entry");
   g_signal_connect_swapped(entry.Widget(), "activate", G_CALLBACK(+[](CountingForm *f) { f->Activate(); }), &form);
   entry.SetText("");
-  for (guint key : {GDK_a, GDK_Greek_pi, GDK_Q, GDK_Return}) gui::PressKey(entry.Widget(), key);
+  for (guint key : {guint{GDK_a}, guint{GDK_Greek_pi}, guint{GDK_Q}, guint{GDK_Return}})
+    gui::PressKey(entry.Widget(), key);
   EXPECT_EQ(entry.Text(), "aπ");
   EXPECT_EQ(form.keysDown, (std::vector<unsigned>{GDK_a, GDK_Greek_pi, 'Q', kKeyEnter}));
   EXPECT_EQ(form.typed, U"aπ\r");

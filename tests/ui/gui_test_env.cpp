@@ -112,6 +112,11 @@ void PressKey(GtkWidget *widget, guint keyval) {
   Pump();
 }
 
+void TypeText(GtkWidget *widget, std::string_view text) {
+  for (const char *c = text.data(); c < text.data() + text.size(); c = g_utf8_next_char(c))
+    PressKey(widget, gdk_unicode_to_keyval(g_utf8_get_char(c)));
+}
+
 Place PlaceIn(GtkWidget *widget, GtkWidget *ancestor) {
   int x = 0, y = 0;
   gtk_widget_translate_coordinates(widget, ancestor, 0, 0, &x, &y);

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_description.h"
@@ -46,6 +47,8 @@ void RequestClose(GtkWidget *window);
 
 // A synthesised key press and release on a widget.
 void PressKey(GtkWidget *widget, guint keyval);
+// Types a UTF-8 text into a widget, one synthesised key per character.
+void TypeText(GtkWidget *widget, std::string_view text);
 
 // Position of a widget relative to an ancestor's origin, and its size.
 Place PlaceIn(GtkWidget *widget, GtkWidget *ancestor);

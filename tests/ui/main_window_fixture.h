@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+
+#include <gdk/gdkkeysyms.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -40,6 +43,12 @@ protected:
     GtkAllocation allocation;
     gtk_widget_get_allocation(form_->ComboBox1.Widget(), &allocation);
     return allocation.width;
+  }
+  // Types an expression into the emptied entry line and presses Enter.
+  void EnterExpression(std::string_view typed) {
+    form_->ComboBox1.SetText("");
+    gui::TypeText(form_->ComboBox1.Entry(), typed);
+    gui::PressKey(form_->ComboBox1.Entry(), GDK_Return);
   }
   GtkWidget *ParentArea(const TControl &control) const {
     if (control.Row().parent.empty()) return gtk_bin_get_child(GTK_BIN(form_->Window()));

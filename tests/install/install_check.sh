@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Installs the calculator into a scratch prefix, as `cmake --install` does for
+# a user, and checks what the desktop and the user get: the launcher, the
+# AppStream file and the manual pages pass their validators, the icons are
+# there at every size, zorbel3-eval evaluates, the window started through the
+# bin link opens on a private Xvfb with the same icon and keeps its files
+# beside the real program, the uninstall script removes everything but those
+# files, and a staged (DESTDIR) installation names the final paths.
+#   install_check.sh BUILD_DIR PROGRAM_DIR UNINSTALL_SCRIPT
+# PROGRAM_DIR is where the window's program goes, relative to the prefix.
+set -euo pipefail
+build=$(readlink -f "$1")
+program_dir=$2
+uninstall=$(readlink -f "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Everything installs as the default component; naming it gives the scratch
+# installation a manifest of its own and leaves install_manifest.txt, which
+# the uninstall script reads, to the user's real installation.
+install_into() {
+  cmake --install "$build" --component Unspecified --prefix "$1" >"$work/install.log" ||
+    { cat "$work/install.log" >&2; exit 1; }
+  cp "$build/install_manifest_Unspecified.txt" "$work/manifest.txt"
+}
+
+# A blank, a dollar sign and a percent sign in the prefix try the launcher's quoting.
+prefix="$work/my \$pre%fix"
+install_into "$prefix"
+program="$prefix/$program_dir/zorbel3"
+
+# ---- files and links
+[[ -x "$program" && ! -L "$program" ]] || fail "no program at $program"
+[[ -L "$prefix/bin/zorbel3" && $(readlink "$prefix/bin/zorbel3") != /* ]] ||
+  fail "bin/zorbel3 is not a relative link"
+[[ $(readlink -f "$prefix/bin/zorbel3") == "$(readlink -f "$program")" ]] ||
+  fail "bin/zorbel3 does not lead to $program"
+for size in 16 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/zorbel3.png"
+  # PNG signature, then the header's width and height as 32-bit big-endian numbers.
+  header=$(od -An -tx1 -N24 "$icon" 2>/dev/null | tr -d ' \n')
+  printf -v want '89504e470d0a1a0a0000000d49484452%08x%08x' "$size" "$size"
+  [[ "$header" == "$want" ]] || fail "icon $icon is not a ${size} x ${size} PNG"
+done
+
+# ---- validators
+launcher="$prefix/share/applications/zorbel3.desktop"
+report=$(desktop-file-validate "$launcher" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z "$report" ]] || fail "desktop-file-validate: $report"
+quoted=${prefix//\$/\\\\\$}
+quoted=${quoted//%/%%}
+grep -qxF "Exec=\"$quoted/$program_dir/zorbel3\"" "$launcher" ||
+  fail "launcher's Exec line: $(grep '^Exec=' "$launcher")"
+
+# The whole tree, so the launcher the AppStream file names must be there too.
+report=$(appstreamcli validate-tree --no-net --pedantic "$prefix" 2>&1) || fail "appstreamcli: $report"
+if grep -qE '^[EWIP]:' <<<"$report"; then fail "appstreamcli: $report"; fi
+
+for page in zorbel3 zorbel3-eval; do
+  file=$(man -M "$prefix/share/man" -w "$page" 2>/dev/null) || { fail "man finds no page $page"; continue; }
+  report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+  [[ -z "$report" ]] || fail "man --warnings $page: $report"
+  lexgrog "$file" >/dev/null || fail "lexgrog cannot read the NAME section of $page"
+done
+
+# ---- the command-line evaluator
+result=$("$prefix/bin/zorbel3-eval" '2*(12.7+8)*pi') || true
+[[ "$result" == 130.06193585861744 ]] || fail "installed zorbel3-eval printed '$result'"
+
+# ---- the window, started through the link from another folder
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && GTK2_RC_FILES=/dev/null NO_AT_BRIDGE=1 exec "$prefix/bin/zorbel3") &
+window_pid=$!
+pids+=($window_pid)
+if window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1) && [[ -n "$window" ]]; then
+  [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (128 x 128)'* ]] || fail "the window has not the launcher's icon"
+  # Typed as a user types, into the focused window: the entry line has the focus.
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+a
+  xdotool type '6*7'
+  xdotool key Return
+  /usr/bin/python3 "$here/close_window.py" "$window"
+  status=0
+  timeout 10 tail --pid="$window_pid" -f /dev/null || fail "the window did not end after a close request"
+  wait "$window_pid" || status=$?
+  [[ $status -eq 0 ]] || fail "the window ended with status $status"
+  folder=$(dirname "$program")
+  [[ -f "$folder/zorbel3.RAV" ]] || fail "no register file beside the program in $folder"
+  grep -qxF '6*7' "$folder/zorbel3.SAV" 2>/dev/null || fail "no history file with 6*7 beside the program in $folder"
+  stray=$(cd "$prefix/bin" && ls -A | grep -E '\.(SAV|RAV)$' || true)$(ls -A "$work/elsewhere")
+  [[ -z "$stray" ]] || fail "data files beside the link or in the working folder: $stray"
+else
+  fail "the installed window did not open"
+fi
+
+# ---- uninstalling keeps the user's files
+"$uninstall" "$work/manifest.txt" >/dev/null
+left=$(cd "$prefix" && find . -type f -o -type l | sort)
+want=$(printf './%s\n' "$program_dir/zorbel3.RAV" "$program_dir/zorbel3.SAV")
+[[ "$left" == "$want" ]] || fail "after uninstalling, the prefix holds: $left"
+
+# ---- a staged installation names its final place
+DESTDIR="$work/stage" install_into /opt/zorbel3
+staged="$work/stage/opt/zorbel3"
+[[ $(readlink -f "$staged/bin/zorbel3") == "$(readlink -f "$staged/$program_dir/zorbel3")" ]] ||
+  fail "the staged bin/zorbel3 does not lead to the staged program"
+grep -qxF "Exec=/opt/zorbel3/$program_dir/zorbel3" "$staged/share/applications/zorbel3.desktop" ||
+  fail "staged launcher's Exec line: $(grep '^Exec=' "$staged/share/applications/zorbel3.desktop")"
+
+[[ $failures -eq 0 ]] || exit 1
+echo "installation checked"

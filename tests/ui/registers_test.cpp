@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "main_window_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The register line of a value text and a name: the name from column 30.
+std::string Line(const std::string &value, const std::string &name = "") { return value + "    " + name; }
+const std::string kZero = " 0.0000000000000000E+0000";
+
+class RegistersTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Widen();
+  }
+  TListBox &List() { return form_->ListBox1; }
+  // A click on the list where no line is yet; lines come one below the other
+  // from its top.
+  void ClickEmptyList() { gui::ClickAt(List().Inner(), 100, 80); }
+  void ClickLine(int index, int times = 1) {
+    GtkTreeView *view = GTK_TREE_VIEW(List().Inner());
+    GtkTreePath *path = gtk_tree_path_new_from_indices(index, -1);
+    gtk_tree_view_scroll_to_cell(view, path, nullptr, FALSE, 0, 0);
+    gui::Pump();
+    GdkRectangle row;
+    gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, 0), &row);
+    gtk_tree_path_free(path);
+    GtkAllocation list;
+    gtk_widget_get_allocation(List().Inner(), &list);
+    int headerless = list.height - gdk_window_get_height(gtk_tree_view_get_bin_window(view));
+    gui::ClickAt(List().Inner(), row.x + 20, headerless + row.y + row.height / 2, times);
+  }
+  void Store() { gui::Click(form_->REGSTOREbutton.Widget()); }
+  void Name(const std::string &typed) {
+    form_->REGTEXTedit.SetText("");
+    gui::TypeText(form_->REGTEXTedit.Widget(), typed);
+    gui::PressKey(form_->REGTEXTedit.Widget(), GDK_Return);
+  }
+};
+
+TEST_F(RegistersTest, FirstClickFillsTheListThenAClickSelectsAndStoreWritesTheLastResult) {
+  EnterExpression("2*21");
+  ClickEmptyList();
+  EXPECT_EQ(List().Items().Lines(), Lines(10, Line(kZero)));
+  EXPECT_EQ(List().ItemIndex(), -1);
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "");
+  Store();
+  EXPECT_EQ(List().Items().Lines(), Lines(10, Line(kZero))) << "no register selected";
+
+  Engine.Registers[3].Name.Assign("tax");
+  ClickLine(3);
+  EXPECT_EQ(List().ItemIndex(), 3);
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "3");
+  EXPECT_EQ(form_->REGTEXTedit.Text(), "tax");
+
+  // The result field as the user may leave it; the start text and errors refuse.
+  for (const char *shown : {"result", "Err /0", "=== Error ===", "no Errors"}) {
+    SCOPED_TRACE(shown);
+    form_->Edit1.SetText(shown);
+    Store();
+    EXPECT_EQ(Engine.Registers[3].Value, 0.0L);
+  }
+  form_->Edit1.SetText("41.5");
+  Store();
+  EXPECT_EQ(Engine.Registers[3].Value, 42.0L) << "the last result, not the field's text";
+  EXPECT_EQ(List().Items().Get(3), " 4.2000000000000000E+0001    tax");
+  EXPECT_EQ(List().ItemIndex(), 3);
+
+  EnterExpression("-0.5");
+  Store();
+  EXPECT_EQ(List().Items().Get(3), "-5.0000000000000000E-0001    tax");
+  EXPECT_EQ(Engine.Registers[3].Name, "tax");
+}
+
+TEST_F(RegistersTest, EnterInTheNameEditNamesTheSelectedRegister) {
+  Name("ignored");
+  EXPECT_EQ(form_->REGTEXTedit.Text(), "ignored");
+  EXPECT_EQ(List().Items().Count(), 0) << "no register selected: no rebuild";
+  EXPECT_EQ(Engine.Registers[0].Name, "");
+
+  ClickEmptyList();
+  ClickLine(0);
+  Name("Zins π");
+  EXPECT_EQ(Engine.Registers[0].Name, "Zins π");
+  EXPECT_EQ(List().Items().Get(0), Line(kZero, "Zins π"));
+  EXPECT_EQ(form_->REGTEXTedit.Text(), "Zins π");
+  EXPECT_EQ(List().ItemIndex(), 0);
+
+  // 127 two-byte characters and one more: the name keeps the 127.
+  std::string pis;
+  for (int i = 0; i < 128; ++i) pis += "π";
+  form_->REGTEXTedit.SetText(pis);
+  gui::PressKey(form_->REGTEXTedit.Widget(), GDK_Return);
+  EXPECT_EQ(Engine.Registers[0].Name, pis.substr(0, 254));
+
+  form_->REGTEXTedit.SetText("");
+  gui::PressKey(form_->REGTEXTedit.Widget(), GDK_Return);
+  EXPECT_EQ(List().Items().Get(0), Line(kZero));
+}
+
+TEST_F(RegistersTest, DoubleClickAndNumberButtonWriteARegisterReference) {
+  gui::Click(form_->REGNUMbutton.Widget());
+  EXPECT_EQ(form_->ComboBox1.Text(), "Enter an expression") << "no register selected yet";
+
+  Engine.Registers[7].Value = 21;
+  ClickEmptyList();
+  ClickLine(7, 2);
+  EXPECT_EQ(form_->ComboBox1.Text(), " reg(7)") << "the start text goes first";
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "7");
+
+  form_->ComboBox1.SetText("2*");
+  gui::Click(form_->REGNUMbutton.Widget());
+  EXPECT_EQ(form_->ComboBox1.Text(), "2* reg(7)");
+  gui::PressKey(form_->ComboBox1.Entry(), GDK_Return);
+  EXPECT_EQ(form_->Edit1.Text(), "42");
+}
+
+// Until its first rebuild the list shows the register file's lines as read.
+TEST_F(RegistersTest, ARebuildShowsOneLinePerRegisterWhateverWasRead) {
+  Lines read(12, "garbage");
+  for (const std::string &line : read) List().Items().Add(line);
+  Engine.Registers[1].Value = std::numeric_limits<Float80>::infinity();
+  Engine.Registers[2].Value = -std::numeric_limits<Float80>::quiet_NaN();
+  Engine.Registers[2].Name.Assign("M\xFC" "ller");  // a name read from a file in another encoding
+  ClickLine(11);
+  Lines want(10, Line(kZero));
+  want[1] = Line(" +Inf" + std::string(20, ' '));
+  want[2] = Line(" Nan" + std::string(21, ' '), "M\xFC" "ller");
+  EXPECT_EQ(List().Items().Lines(), want) << "the name's bytes kept for the register file";
+  EXPECT_EQ(List().ItemIndex(), -1) << "the twelfth line was no register";
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "");
+
+  ClickLine(2);
+  EXPECT_EQ(form_->REGTEXTedit.Text(), "M\uFFFDller");
+}
+
+}  // namespace
