@@ -61,7 +61,7 @@ std::string ItemList::Get(int index) const {
 void ItemList::InsertRow(int index, std::string_view text) {
   std::string copy(text);
   gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
-                                    ShownText(CutForShowing(copy)).c_str(), -1);
+                                    CutForShowing(ShownText(copy)).c_str(), -1);
 }
 
 void ItemList::RemoveRow(int index) {

@@ -8,9 +8,7 @@
 #include <vector>
 
 // The items of a combo box's drop-down list or of a list box: texts indexed
-// from 0. An index out of range throws std::out_of_range. Each item is kept
-// as given, which is what Get, Lines and the files see, and beside it as the
-// list shows it, in valid UTF-8.
+// from 0. An index out of range throws std::out_of_range.
 //
 // The widget shows the first kMostItemsShown items, each cut to its first
 // kLongestItemShown characters: a drop-down list of thousands of items or a
