@@ -2,9 +2,10 @@
 """Checks the calculator's accessible tree over AT-SPI (Debian's python3-pyatspi).
 Usage: atspi_names.py APP_NAME USER_GUIDE_FILE; exits 1 naming what is wrong."""
 import sys
-import time
 
 import pyatspi
+
+from atspi_tree import wait_for, walk
 
 # Names a screen reader says for each control (the captions that read well
 # are their own names).
@@ -23,23 +24,8 @@ INTERACTIVE = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_B
                pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_SPIN_BUTTON}
 
 
-def walk(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
 
 
-def wait_for(what, find, timeout=10):
-    end = time.monotonic() + timeout
-    while True:
-        found = find()
-        if found:
-            return found
-        if time.monotonic() > end:
-            sys.exit("timed out waiting for " + what)
-        time.sleep(0.1)
 
 
 def application(name):

@@ -10,6 +10,9 @@ import sys
 import time
 
 import pyatspi
+
+import atspi_tree
+from atspi_tree import walk
 from Xlib import X, XK, display, protocol
 
 CAPTION = "Zorbel 3  Ver.4.3a"
@@ -24,14 +27,7 @@ def fail(message):
 
 
 def wait_for(what, find, timeout=10):
-    end = time.monotonic() + timeout
-    while True:
-        found = find()
-        if found:
-            return found
-        if time.monotonic() > end:
-            fail("timed out waiting for " + what)
-        time.sleep(0.1)
+    return atspi_tree.wait_for(what, find, timeout, prefix="e2e: ")
 
 
 def bind_keys(text):
@@ -48,14 +44,6 @@ def bind_keys(text):
             code = spare.pop()
             d.change_keyboard_mapping(code, [(sym, sym)])
     d.sync()
-
-
-def walk(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
 
 
 class Session:
