@@ -24,10 +24,6 @@ INTERACTIVE = {pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_B
                pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_SPIN_BUTTON}
 
 
-
-
-
-
 def application(name):
     desktop = pyatspi.Registry.getDesktop(0)
     return next((desktop.getChildAtIndex(i) for i in range(desktop.childCount)
