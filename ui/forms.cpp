@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include <pango/pangocairo.h>
+
 #include <cstdio>
 
 #include "file_names.h"
@@ -88,7 +90,14 @@ TForm::TForm(const FormDescription &description)
   SetFocusChains();
 }
 
-TForm::~TForm() { gtk_widget_destroy(window_); }
+TForm::~TForm() {
+  if (completing_) g_source_remove(completing_);
+  for (TControl *control : offScreen_) {
+    gtk_widget_destroy(control->Widget());
+    g_object_unref(control->Widget());
+  }
+  gtk_widget_destroy(window_);
+}
 
 void TForm::BuildWindow() {
   const FormRow &form = description_.form;
@@ -122,19 +131,33 @@ void TForm::BuildWindow() {
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::OnDelete), this);
   g_signal_connect_after(window_, "size-allocate", G_CALLBACK(&TForm::OnSizeAllocate), this);
   g_signal_connect(window_, "realize", G_CALLBACK(&TForm::OnRealize), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(&TForm::OnMapped), this);
 }
 
+// Controls beyond the window's first client area are built with the others,
+// so the handlers find them, but go into the window after its first drawing.
 void TForm::BuildControls() {
+  const Place &client = description_.form.place;
   for (const ControlRow &row : description_.controls) {
     std::unique_ptr<TControl> control = NewControl(row);
-    GtkWidget *area = ClientAreaOf(row.parent);
-    if (GTK_IS_LAYOUT(area))
-      gtk_layout_put(GTK_LAYOUT(area), control->Widget(), row.place.left, row.place.top);
-    else
-      gtk_fixed_put(GTK_FIXED(area), control->Widget(), row.place.left, row.place.top);
+    if (!row.parent.empty() || (row.place.left < client.width && row.place.top < client.height)) {
+      PutInWindow(*control);
+    } else {
+      g_object_ref_sink(control->Widget());
+      offScreen_.push_back(control.get());
+    }
     controls_.push_back(std::move(control));
   }
   gtk_widget_show_all(layout_);
+}
+
+void TForm::PutInWindow(TControl &control) const {
+  const ControlRow &row = control.Row();
+  GtkWidget *area = ClientAreaOf(row.parent);
+  if (GTK_IS_LAYOUT(area))
+    gtk_layout_put(GTK_LAYOUT(area), control.Widget(), row.place.left, row.place.top);
+  else
+    gtk_fixed_put(GTK_FIXED(area), control.Widget(), row.place.left, row.place.top);
 }
 
 GtkWidget *TForm::ClientAreaOf(std::string_view parent) const {
@@ -206,7 +229,12 @@ TControl &TForm::Control(std::string_view name) const {
   throw std::logic_error(Copy(description_.form.name) + " has no control " + Copy(name));
 }
 
-void TForm::Show() { gtk_window_present(GTK_WINDOW(window_)); }
+// The request goes to the X server at once, not when the event loop next
+// waits, so the window maps while the program goes on.
+void TForm::Show() {
+  gtk_window_present(GTK_WINDOW(window_));
+  gdk_display_flush(gtk_widget_get_display(window_));
+}
 
 void TForm::Hide() { gtk_widget_hide(window_); }
 
@@ -247,25 +275,52 @@ void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) 
   if (self->onResize_) RunHandler([self] { self->onResize_(*self); });
 }
 
-// The border icons and the icon matter only once the window exists on the
-// screen, so a window that is never shown costs nothing for them.
+// The border icons matter only once the window exists on the screen, so a
+// window that is never shown costs nothing for them.
 void TForm::OnRealize(GtkWidget *, TForm *self) {
   const FormRow &form = self->description_.form;
   GdkWindow *window = gtk_widget_get_window(self->window_);
   gdk_window_set_functions(window, WindowFunctions(form));
   gdk_window_set_decorations(window, WindowDecorations(form));
-  if (form.icon) {
-    if (GdkPixbuf *icon = DecodePicture(*form.icon)) {
+}
+
+// The window's first picture needs neither its icon nor the controls beyond
+// its first size; they follow when the event loop is next idle, after the
+// drawing. Rendering the icon for older window managers, measuring those
+// controls and loading their fonts would hold the window up by a third.
+gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
+  if (!self->completed_ && !self->completing_) self->completing_ = g_idle_add(&TForm::CompleteWindow, self);
+  return FALSE;
+}
+
+gboolean TForm::CompleteWindow(gpointer data) {
+  auto *self = static_cast<TForm *>(data);
+  if (const EmbeddedFile *file = self->description_.form.icon) {
+    if (GdkPixbuf *icon = DecodePicture(*file)) {
       gtk_window_set_icon(GTK_WINDOW(self->window_), icon);
       g_object_unref(icon);
     }
   }
+  for (TControl *control : self->offScreen_) {
+    self->PutInWindow(*control);
+    gtk_widget_show_all(control->Widget());
+    g_object_unref(control->Widget());
+  }
+  self->offScreen_.clear();
+  self->completed_ = true;
+  self->completing_ = 0;
+  return G_SOURCE_REMOVE;
 }
 
 // ---- TApplication ----
 
 void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<const FormDescription *> forms) {
   exeName_ = ExecutablePath(argc > 0 ? argv[0] : "");
+  // The font map has fontconfig read its configuration and font caches on a
+  // thread of its own. Made first, that runs beside the toolkit's set-up and
+  // the building of the windows, which would otherwise wait for it at the
+  // first control with a text.
+  pango_cairo_font_map_get_default();
   gtk_init(&argc, &argv);
   ApplyFormStyles(forms);
 }

@@ -107,17 +107,23 @@ private:
   void BuildWindow();
   void BuildControls();
   GtkWidget *ClientAreaOf(std::string_view parent) const;
+  void PutInWindow(TControl &control) const;
   std::unique_ptr<TControl> NewControl(const ControlRow &row) const;
   TRadioButton *LastRadioButtonIn(std::string_view parent) const;
   void SetFocusChains();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
+  static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
+  static gboolean CompleteWindow(gpointer self);
 
   const FormDescription &description_;
   GtkWidget *window_ = nullptr;
   GtkWidget *layout_ = nullptr;
   std::vector<std::unique_ptr<TControl>> controls_;
+  std::vector<TControl *> offScreen_;  // built and held; placed once the window is drawn
+  guint completing_ = 0;
+  bool completed_ = false;
   int width_, height_;
   int allocatedWidth_ = -1, allocatedHeight_ = -1;
   NotifyEvent onCreate_, onResize_;

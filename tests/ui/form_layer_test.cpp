@@ -140,6 +140,21 @@ TEST(FormLayer, UpDownStepsTheNumberInItsEditWithinItsRange) {
   EXPECT_EQ(entry.Text(), "3");
 }
 
+// The stepper lies beyond the test window's first 100 x 100.
+TEST(FormLayer, ControlsBeyondTheFirstSizeJoinTheWindowOnceItIsDrawn) {
+  {
+    TForm unshown(kTestForm);
+    EXPECT_EQ(gtk_widget_get_parent(unshown.Find<TUpDown>("Stepper").Widget()), nullptr);
+  }
+  TForm form(kTestForm);
+  GtkWidget *stepper = form.Find<TUpDown>("Stepper").Widget();
+  form.Show();
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  EXPECT_EQ(gtk_widget_get_toplevel(stepper), form.Window());
+  EXPECT_TRUE(gtk_widget_get_visible(stepper));
+  EXPECT_EQ(gui::PlaceIn(stepper, gtk_bin_get_child(GTK_BIN(form.Window()))).left, 150);
+}
+
 TEST(FormLayer, ItemListEditsItsLinesAndRejectsIndexesOutOfRange) {
   FailingForm form;
   ItemList &items = form.Find<TListBox>("Lines").Items();

@@ -175,8 +175,12 @@ TEST_F(MainWindowTest, StartsAsDesignedWithTheEntryLineFocused) {
   EXPECT_EQ(form_->ListBox1.ItemIndex(), -1);
   EXPECT_FALSE(Form2->Visible());
 
-  // What the window tells the desktop: its size limits, stay on top, and
-  // minimise but no maximise.
+  // What the window tells the desktop: its icon, its size limits, stay on
+  // top, and minimise but no maximise.
+  std::vector<unsigned long> icon = gui::WindowProperty(form_->Window(), "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u);
+  EXPECT_EQ(icon[0], 128u);
+  EXPECT_EQ(icon[1], 128u);
   XSizeHints hints{};
   long supplied = 0;
   XGetWMNormalHints(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(form_->Window())),
