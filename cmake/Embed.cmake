@@ -1,5 +1,5 @@
 # embed_file(TARGET INPUT SYMBOL): compiles INPUT's bytes into TARGET as the
-# EmbeddedFile SYMBOL (declared in ui/embedded.h).
+# EmbeddedFile SYMBOL (the struct in toolkit/embedded_file.h).
 function(embed_file target input symbol)
   get_filename_component(name "${input}" NAME)
   set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${name}.cpp")

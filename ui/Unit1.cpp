@@ -8,7 +8,7 @@
 #include "parser.h"
 #include "state.h"
 #include "tokenizer.h"
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 TForm1 *Form1 = nullptr;
 

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "embedded.h"
 
 namespace {
 

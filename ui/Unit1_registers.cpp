@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "register_file.h"
 #include "state.h"
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "Unit2.h"
+#include "embedded.h"
 
 namespace {
 

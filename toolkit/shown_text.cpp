@@ -1,4 +1,4 @@
-#include "utf8_text.h"
+#include "shown_text.h"
 
 #include <glib.h>
 

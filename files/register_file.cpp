@@ -4,7 +4,7 @@
 
 #include "parser.h"
 #include "state.h"
-#include "utf8_text.h"
+#include "text_encoding.h"
 
 namespace {
 

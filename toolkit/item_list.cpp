@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "utf8_text.h"
+#include "shown_text.h"
 
 namespace {
 

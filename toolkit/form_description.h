@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "embedded.h"
+#include "embedded_file.h"
 
 // A window is described by data: one row for the form itself and one row per
 // control, from which the form layer builds the GTK widgets.

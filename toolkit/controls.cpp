@@ -8,7 +8,7 @@
 #include <string>
 
 #include "handler_error.h"
-#include "utf8_text.h"
+#include "shown_text.h"
 
 namespace {
 
