@@ -283,6 +283,9 @@ GtkWidget *NewTextList(GtkListStore *store) {
   gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
                                               ItemList::kShownColumn, nullptr);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
+  // Typing would select the first line that begins with the typed text, in
+  // a search box of its own, unseen by the click event.
+  gtk_tree_view_set_enable_search(GTK_TREE_VIEW(view), FALSE);
   return view;
 }
 }  // namespace
@@ -303,21 +306,25 @@ int TListBox::ItemIndex() const {
   return index;
 }
 
+// The cursor goes with the selection, so that the next arrow key moves on
+// from the selected line, even after the lines were replaced.
 void TListBox::SetItemIndex(int index) {
-  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
   if (index < 0 || index >= Items().ShownCount()) {
-    gtk_tree_selection_unselect_all(selection);
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())));
     return;
   }
   GtkTreePath *path = gtk_tree_path_new_from_indices(index, -1);
-  gtk_tree_selection_select_path(selection, path);
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(Inner()), path, nullptr, FALSE);
   gtk_tree_path_free(path);
 }
 
 void TListBox::ConnectEvent(ControlEvent event) {
-  if (event == ControlEvent::Click)
+  if (event == ControlEvent::Click) {
     ConnectSignal(Inner(), "button-release-event", G_CALLBACK(&TListBox::ReleaseAfterPress));
-  else if (event == ControlEvent::DblClick)
+    ConnectSignal(Inner(), "key-press-event", G_CALLBACK(&TListBox::RememberSelection));
+    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())), "changed",
+                     G_CALLBACK(&TListBox::SelectionChanged), this);
+  } else if (event == ControlEvent::DblClick)
     ConnectSignal(Inner(), "button-press-event", G_CALLBACK(&TListBox::FireButtonPress));
   else
     TControl::ConnectEvent(event);
@@ -340,6 +347,36 @@ gboolean TListBox::ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBo
   }
   self->Fire(ControlEvent::Click);
   return FALSE;
+}
+
+// Lines inserted or deleted by the program move the selection without a
+// word; a key compares with where it really was.
+gboolean TListBox::RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self) {
+  self->knownIndex_ = self->ItemIndex();
+  return FALSE;
+}
+
+// The toolkit tells of a change that may be none; a press of the mouse is
+// left to the click that its release makes; what the click handler does to
+// the list is the program's own doing.
+void TListBox::SelectionChanged(GtkTreeSelection *, TListBox *self) {
+  int index = self->ItemIndex();
+  if (index == self->knownIndex_) return;
+  self->knownIndex_ = index;
+  if (self->inKeyClick_ || !self->KeyPressedInList()) return;
+  self->inKeyClick_ = true;
+  self->Fire(ControlEvent::Click);
+  self->inKeyClick_ = false;
+  self->knownIndex_ = self->ItemIndex();
+}
+
+// A key moves the selection only in the list that has the keyboard; a key in
+// another control whose handler rebuilds the list is no selection by keyboard.
+bool TListBox::KeyPressedInList() const {
+  GdkEvent *event = gtk_get_current_event();
+  bool key = event && event->type == GDK_KEY_PRESS;
+  if (event) gdk_event_free(event);
+  return key && gtk_widget_is_focus(Inner());
 }
 
 // ---- check boxes and radio buttons ----

@@ -116,12 +116,16 @@ private:
   std::unique_ptr<ItemList> items_;
 };
 
+// Its click event fires for a click with the mouse and for every change of
+// the selection made with the keyboard; never for a selection the program
+// makes.
 class TListBox : public TControl {
 public:
   explicit TListBox(const ControlRow &row);
   ItemList &Items() { return *items_; }
   // The selected line, -1 when none is.
   int ItemIndex() const;
+  // Selects the line and puts the keyboard's cursor on it; -1 selects none.
   void SetItemIndex(int index);
 
 protected:
@@ -131,9 +135,14 @@ private:
   TListBox(const ControlRow &row, GtkWidget *view);
   static gboolean FireButtonPress(GtkWidget *, GdkEventButton *event, TListBox *self);
   static gboolean ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBox *self);
+  static gboolean RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self);
+  static void SelectionChanged(GtkTreeSelection *, TListBox *self);
+  bool KeyPressedInList() const;
 
   std::unique_ptr<ItemList> items_;
   bool inDoubleClick_ = false;
+  int knownIndex_ = -1;      // the selection as last seen
+  bool inKeyClick_ = false;  // a keyboard's click handler runs
 };
 
 // Check boxes and radio buttons.

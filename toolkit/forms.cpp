@@ -7,6 +7,9 @@
 #include "file_names.h"
 #include "handler_error.h"
 
+// After our own headers: Xlib defines None.
+#include <gdk/gdkx.h>
+
 TApplication Application;
 
 namespace {
@@ -229,9 +232,18 @@ TControl &TForm::Control(std::string_view name) const {
   throw std::logic_error(Copy(description_.form.name) + " has no control " + Copy(name));
 }
 
-// The request goes to the X server at once, not when the event loop next
-// waits, so the window maps while the program goes on.
+// Brings the window back from whatever the window manager did to it, and
+// raises it. GTK remembers, when it hides a window, that the window manager
+// had minimised it, and would map it minimised again: deiconifying forgets
+// that, and asks the window manager to restore a window still shown, which
+// may also lie on another desktop. The requests go to the X server at once,
+// not when the event loop next waits, so the window maps while the program
+// goes on.
 void TForm::Show() {
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  GdkWindow *shown = gtk_widget_get_window(window_);
+  if (shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN))
+    gdk_x11_window_move_to_current_desktop(shown);
   gtk_window_present(GTK_WINDOW(window_));
   gdk_display_flush(gtk_widget_get_display(window_));
 }
@@ -258,7 +270,7 @@ void TForm::Close() {
   if (!canClose) return;
   CloseAction action = CloseAction::Hide;
   if (onClose_ && !RunHandler([&] { onClose_(*this, action); })) return;
-  if (action == CloseAction::None) return;
+  if (action != CloseAction::Hide) return;
   Hide();
   if (Application.MainForm() == this) Application.Terminate();
 }
