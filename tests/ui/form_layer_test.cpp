@@ -106,6 +106,51 @@ TEST(FormLayer, ListBoxTellsClicksFromDoubleClicks) {
   EXPECT_EQ(form.clicks, 2) << "the release that ends a double click is no click";
 }
 
+// The keys move the selection as the mouse does, and each change is a click;
+// what the program selects, and a key that moves nothing, are none.
+TEST(FormLayer, ListBoxTakesAKeyboardMoveOfTheSelectionForAClick) {
+  CountingForm form;
+  ASSERT_TRUE(gui::WaitMapped(form.Window()));
+  // A list moves its selection by key only in the window that has the keyboard.
+  gdk_window_focus(gtk_widget_get_window(form.Window()), GDK_CURRENT_TIME);
+  ASSERT_TRUE(gui::PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(form.Window())); }));
+  TListBox &lines = form.Find<TListBox>("Lines");
+  for (const char *line : {"alpha", "beta", "gamma", "delta", "epsilon"}) lines.Items().Add(line);
+  lines.SetItemIndex(1);
+  gui::Pump();
+  EXPECT_EQ(form.clicks, 0) << "selected by the program";
+
+  // A page is as many lines as the list shows.
+  struct Move {
+    guint key;
+    int index;  // -1: any other line
+    int clicks;
+  };
+  const Move moves[] = {
+      {GDK_Down, 2, 1}, {GDK_Up, 1, 2},   {GDK_End, 4, 3},        {GDK_Down, 4, 3},     {GDK_Home, 0, 4},
+      {GDK_Home, 0, 4}, {GDK_Page_Down, -1, 5}, {GDK_Page_Up, 0, 6}, {GDK_d, 0, 6},  // typing searches nothing
+  };
+  for (const Move &move : moves) {
+    SCOPED_TRACE(gdk_keyval_name(move.key));
+    gui::PressKey(lines.Inner(), move.key);
+    if (move.index >= 0) {
+      EXPECT_EQ(lines.ItemIndex(), move.index);
+    } else {
+      EXPECT_GT(lines.ItemIndex(), 0);
+    }
+    EXPECT_EQ(form.clicks, move.clicks);
+  }
+
+  // New lines and a selection made by the program leave the cursor there.
+  lines.Items().Clear();
+  for (const char *line : {"one", "two", "three"}) lines.Items().Add(line);
+  lines.SetItemIndex(1);
+  EXPECT_EQ(form.clicks, 6);
+  gui::PressKey(lines.Inner(), GDK_Down);
+  EXPECT_EQ(lines.ItemIndex(), 2);
+  EXPECT_EQ(form.clicks, 7);
+}
+
 TEST(FormLayer, KeyHandlersSeeEnterAsThirteenAndMayConsumeKeys) {
   CountingForm form;
   ASSERT_TRUE(gui::WaitMapped(form.Window()));

@@ -4,6 +4,9 @@
 
 #include "main_window_fixture.h"
 
+// After our own headers: Xlib defines None.
+#include <gdk/gdkx.h>
+
 namespace {
 
 GtkAdjustment *ScrollOf(TForm2 &help) {
@@ -46,6 +49,29 @@ TEST_F(MainWindowTest, HelpCheckBoxShowsHidesAndReopensTheHelpWindow) {
   ASSERT_TRUE(gui::WaitMapped(Form2->Window()));
   EXPECT_TRUE(HelpWindowOpen);
   EXPECT_EQ(gtk_adjustment_get_value(ScrollOf(*Form2)), 0);
+}
+
+// A window manager minimises a window by unmapping it; hidden then by the box,
+// the window must not ask to be mapped minimised when the box shows it again.
+TEST_F(MainWindowTest, HelpWindowMinimisedByTheWindowManagerComesBackNormal) {
+  gui::Click(form_->HELPcheckbox.Widget());
+  TForm2 *help = Form2;
+  ASSERT_TRUE(gui::WaitMapped(help->Window()));
+  GdkWindow *window = gtk_widget_get_window(help->Window());
+  Display *display = GDK_WINDOW_XDISPLAY(window);
+  XUnmapWindow(display, GDK_WINDOW_XID(window));
+  ASSERT_TRUE(gui::PumpUntil([&] { return gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED; }));
+
+  gui::Click(form_->HELPcheckbox.Widget());
+  EXPECT_FALSE(help->Visible());
+  gui::Click(form_->HELPcheckbox.Widget());
+  EXPECT_EQ(Form2, help);
+  ASSERT_TRUE(gui::WaitMapped(help->Window()));
+  std::vector<unsigned long> hints = gui::WindowProperty(help->Window(), "WM_HINTS");
+  ASSERT_GE(hints.size(), 3u);
+  constexpr unsigned long kStateHint = 2, kIconicState = 3;
+  EXPECT_FALSE((hints[0] & kStateHint) && hints[2] == kIconicState) << "the window asks to be mapped minimised";
+  EXPECT_FALSE(gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
 TEST_F(MainWindowTest, HelpWindowShowsTheUserGuideReadOnlyAndCannotBeResized) {

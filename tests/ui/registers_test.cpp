@@ -122,6 +122,53 @@ TEST_F(RegistersTest, DoubleClickAndNumberButtonWriteARegisterReference) {
   EXPECT_EQ(form_->Edit1.Text(), "42");
 }
 
+// The arrow, Home, End and page keys select as a click does: the panel shows
+// the register the list shows, once per change.
+TEST_F(RegistersTest, KeysInTheListSelectTheRegisterThePanelShows) {
+  const char *names[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  for (std::size_t n = 0; n < std::size(names); ++n) Engine.Registers[n].Name.Assign(names[n]);
+  int rebuilds = 0;
+  g_signal_connect_swapped(gtk_tree_view_get_model(GTK_TREE_VIEW(List().Inner())), "row-inserted",
+                           G_CALLBACK(+[](int *count) { ++*count; }), &rebuilds);
+  ClickEmptyList();
+  ClickLine(0);
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "0");
+  EXPECT_EQ(rebuilds, 20) << "ten lines for each click";
+
+  // A page is as many lines as the list shows.
+  struct Move {
+    guint key;
+    int index;  // -1: any other line
+  };
+  for (Move move : {Move{GDK_Down, 1}, Move{GDK_Down, 2}, Move{GDK_Up, 1}, Move{GDK_End, 9}, Move{GDK_Home, 0},
+                    Move{GDK_Page_Down, -1}, Move{GDK_Page_Up, 0}, Move{GDK_Down, 1}}) {
+    SCOPED_TRACE(gdk_keyval_name(move.key));
+    int before = List().ItemIndex();
+    rebuilds = 0;
+    gui::PressKey(List().Inner(), move.key);
+    int index = List().ItemIndex();
+    if (move.index >= 0) {
+      EXPECT_EQ(index, move.index);
+    }
+    ASSERT_TRUE(index >= 0 && index <= 9 && index != before) << index;
+    EXPECT_EQ(form_->REGNUMbutton.Caption(), std::string(1, static_cast<char>('0' + index)));
+    EXPECT_EQ(form_->REGTEXTedit.Text(), names[index]);
+    EXPECT_EQ(rebuilds, 10) << "one rebuild per move";
+  }
+  rebuilds = 0;
+  gui::PressKey(List().Inner(), GDK_Home);
+  gui::PressKey(List().Inner(), GDK_Home);
+  EXPECT_EQ(rebuilds, 10) << "the second Home moves nothing";
+  gui::PressKey(List().Inner(), GDK_Down);
+
+  EnterExpression("6*7");
+  Store();
+  EXPECT_EQ(Engine.Registers[1].Value, 42.0L);
+  EXPECT_EQ(List().Items().Get(1), " 4.2000000000000000E+0001    one");
+  gui::Click(form_->REGNUMbutton.Widget());
+  EXPECT_EQ(form_->ComboBox1.Text(), "6*7 reg(1)");
+}
+
 // Until its first rebuild the list shows the register file's lines as read.
 TEST_F(RegistersTest, ARebuildShowsOneLinePerRegisterWhateverWasRead) {
   Lines read(12, "garbage");
