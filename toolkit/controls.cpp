@@ -296,6 +296,10 @@ TListBox::TListBox(const ControlRow &row, GtkWidget *view)
     : TControl(row, NewScrolled(view), view),
       items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view))))) {}
 
+TListBox::~TListBox() {
+  if (keyClick_) g_source_remove(keyClick_);
+}
+
 int TListBox::ItemIndex() const {
   GtkTreeModel *model = nullptr;
   GtkTreeIter iter;
@@ -350,24 +354,26 @@ gboolean TListBox::ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBo
 }
 
 // Lines inserted or deleted by the program move the selection without a
-// word; a key compares with where it really was.
+// word; a key's move is measured from where the selection really was.
 gboolean TListBox::RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self) {
-  self->knownIndex_ = self->ItemIndex();
+  self->indexBeforeKey_ = self->ItemIndex();
   return FALSE;
 }
 
-// The toolkit tells of a change that may be none; a press of the mouse is
-// left to the click that its release makes; what the click handler does to
-// the list is the program's own doing.
+// The list is still at work on the key when it tells of the change: the
+// click handler, which may replace the lines, runs once the key is done and
+// before any other event.
 void TListBox::SelectionChanged(GtkTreeSelection *, TListBox *self) {
-  int index = self->ItemIndex();
-  if (index == self->knownIndex_) return;
-  self->knownIndex_ = index;
-  if (self->inKeyClick_ || !self->KeyPressedInList()) return;
-  self->inKeyClick_ = true;
-  self->Fire(ControlEvent::Click);
-  self->inKeyClick_ = false;
-  self->knownIndex_ = self->ItemIndex();
+  if (self->keyClick_ || !self->KeyPressedInList()) return;
+  self->keyClick_ = g_idle_add_full(G_PRIORITY_HIGH, &TListBox::FireKeyClick, self, nullptr);
+}
+
+// The toolkit may tell of a change that is none.
+gboolean TListBox::FireKeyClick(gpointer data) {
+  auto *self = static_cast<TListBox *>(data);
+  self->keyClick_ = 0;
+  if (self->ItemIndex() != self->indexBeforeKey_) self->Fire(ControlEvent::Click);
+  return G_SOURCE_REMOVE;
 }
 
 // A key moves the selection only in the list that has the keyboard; a key in

@@ -122,6 +122,7 @@ private:
 class TListBox : public TControl {
 public:
   explicit TListBox(const ControlRow &row);
+  ~TListBox() override;
   ItemList &Items() { return *items_; }
   // The selected line, -1 when none is.
   int ItemIndex() const;
@@ -137,12 +138,13 @@ private:
   static gboolean ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBox *self);
   static gboolean RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self);
   static void SelectionChanged(GtkTreeSelection *, TListBox *self);
+  static gboolean FireKeyClick(gpointer self);
   bool KeyPressedInList() const;
 
   std::unique_ptr<ItemList> items_;
   bool inDoubleClick_ = false;
-  int knownIndex_ = -1;      // the selection as last seen
-  bool inKeyClick_ = false;  // a keyboard's click handler runs
+  int indexBeforeKey_ = -1;
+  guint keyClick_ = 0;  // the click of a key, due once the key is done
 };
 
 // Check boxes and radio buttons.
