@@ -168,7 +168,8 @@ def check_main_window(main):
          lambda: describe(main))
     hints = main.get_wm_normal_hints()
     limits = (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
-    if not (hints.flags & 16 and hints.flags & 32) or limits != (NARROWEST, LOWEST, WIDEST, HIGHEST):
+    both = Xutil.PMinSize | Xutil.PMaxSize
+    if hints.flags & both != both or limits != (NARROWEST, LOWEST, WIDEST, HIGHEST):
         fail("the main window's WM_NORMAL_HINTS give the limits %r (flags %#x)" % (limits, hints.flags))
 
 
