@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "Unit2.h"
 #include "parser.h"
@@ -12,7 +11,7 @@
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(std::string executable)
+TForm1::TForm1(const std::string &executable)
     : TForm(kForm1Description),
       ComboBox1(Find<TComboBox>("ComboBox1")),
       Edit1(Find<TEdit>("Edit1")),
@@ -38,7 +37,7 @@ TForm1::TForm1(std::string executable)
       REGNUMbutton(Find<TButton>("REGNUMbutton")),
       REGNUMlabel(Find<TLabel>("REGNUMlabel")),
       Image1(Find<TImage>("Image1")),
-      executable_(std::move(executable)) {
+      places_(FindDataPlaces(executable)) {
   ConnectEvents();
   FinishCreation();
 }
