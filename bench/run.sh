@@ -49,5 +49,5 @@ echo "instructions per expression, start-up excluded: $(((with_lines - start_up)
 rm -f "$mixed"
 
 echo
-echo "== Window start-up: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
+echo "== Window start-up at scale 1 and 2: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
 /usr/bin/python3 bench/window/measure_window.py --build "$build"

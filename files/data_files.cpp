@@ -1,9 +1,9 @@
 #include "data_files.h"
 
-#include "file_names.h"
 #include "register_file.h"
 #include "text_file.h"
 #include "text_encoding.h"
+#include "user_folders.h"
 
 namespace {
 
@@ -17,15 +17,16 @@ std::vector<std::string> LoadValidLines(const std::string &path) {
 
 }  // namespace
 
-DataFileLines LoadDataFiles(const std::string &executable) {
+DataFileLines LoadDataFiles(const DataPlaces &places) {
   DataFileLines lines;
-  lines.History = LoadValidLines(HistoryFileName(executable));
-  lines.RegisterLines = LoadValidLines(RegisterFileName(executable));
+  lines.History = LoadValidLines(places.History.Load);
+  lines.RegisterLines = LoadValidLines(places.Registers.Load);
   SetRegistersFromLines(lines.RegisterLines);
   return lines;
 }
 
-void SaveDataFiles(const std::string &executable, const DataFileLines &lines) {
-  if (!lines.History.empty()) SaveTextLines(HistoryFileName(executable), lines.History);
-  SaveTextLines(RegisterFileName(executable), lines.RegisterLines);
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines) {
+  if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
+  if (!lines.History.empty()) SaveTextLines(places.History.Save, lines.History);
+  SaveTextLines(places.Registers.Save, lines.RegisterLines);
 }

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "data_places.h"
+
 // The calculator's lasting state outside the engine: the history, newest
-// first, and the register list as shown, in the two files beside the
-// executable.
+// first, and the register list as shown, in the two files at their places.
 struct DataFileLines {
   std::vector<std::string> History;
   std::vector<std::string> RegisterLines;
@@ -14,10 +15,11 @@ struct DataFileLines {
 // Reads both files, silently empty where one cannot be read, makes every
 // line valid UTF-8 for the widgets (ValidUtf8Line) and sets the registers
 // from the register lines.
-DataFileLines LoadDataFiles(const std::string &executable);
+DataFileLines LoadDataFiles(const DataPlaces &places);
 
-// Writes the history when it holds an entry (an empty one leaves the file of
-// an earlier run alone), then the register lines, always. Throws at the first
-// file that fails, so a failed history leaves the register file unwritten.
-// Closing the main window and ending by a signal both save this way.
-void SaveDataFiles(const std::string &executable, const DataFileLines &lines);
+// Makes the user's folder where the files go there, writes the history when
+// it holds an entry (an empty one leaves the file of an earlier run alone),
+// then the register lines, always. Throws at the first folder or file that
+// fails, so a failed history leaves the register file unwritten. Closing the
+// main window and ending by a signal both save this way.
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines);

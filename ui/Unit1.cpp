@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "Unit2.h"
 #include "parser.h"
@@ -12,7 +11,7 @@
 
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(std::string executable)
+TForm1::TForm1(const std::string &executable)
     : TForm(kForm1Description),
       ComboBox1(Find<TComboBox>("ComboBox1")),
       Edit1(Find<TEdit>("Edit1")),
@@ -38,7 +37,7 @@ TForm1::TForm1(std::string executable)
       REGNUMbutton(Find<TButton>("REGNUMbutton")),
       REGNUMlabel(Find<TLabel>("REGNUMlabel")),
       Image1(Find<TImage>("Image1")),
-      executable_(std::move(executable)) {
+      places_(FindDataPlaces(executable)) {
   ConnectEvents();
   FinishCreation();
 }
@@ -70,11 +69,12 @@ void TForm1::FormCreate(TObject &) {
   REGTEXTedit.SetText("");
 }
 
+// The limits and the margin are the design's; the window is in screen pixels.
 void TForm1::FormResize(TObject &) {
-  if (Width() < kNarrowestWidth) SetWidth(kNarrowestWidth);
-  ComboBox1.SetWidth(Width() - kEntryLineMargin);
-  if (Height() < kLowestHeight) SetHeight(kLowestHeight);
-  if (Height() > kHighestHeight) SetHeight(kHighestHeight);
+  if (Width() < ScreenPixels(kNarrowestWidth)) SetWidth(ScreenPixels(kNarrowestWidth));
+  ComboBox1.SetWidth(Width() - ScreenPixels(kEntryLineMargin));
+  if (Height() < ScreenPixels(kLowestHeight)) SetHeight(ScreenPixels(kLowestHeight));
+  if (Height() > ScreenPixels(kHighestHeight)) SetHeight(ScreenPixels(kHighestHeight));
 }
 
 // Serves the group and both of its buttons: whatever was clicked, the state

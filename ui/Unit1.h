@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "data_places.h"
 #include "format.h"
 #include "forms.h"
 #include "short_text.h"
 
 class TForm2;
 
-// The main window's size rule and limits, in pixels of the client area.
+// The main window's size rule and limits, in pixels of the design's client
+// area.
 inline constexpr int kNarrowestWidth = 315;
 inline constexpr int kWidestWidth = 1330;
 inline constexpr int kLowestHeight = 60;
@@ -25,8 +27,9 @@ extern const FormDescription kForm1Description;
 // The main calculator window.
 class TForm1 : public TForm {
 public:
-  // The history and register files lie beside `executable`.
-  explicit TForm1(std::string executable = Application.ExeName());
+  // The history and register files belong to the program `executable`: they
+  // lie beside it or in the user's own folder (FindDataPlaces).
+  explicit TForm1(const std::string &executable = Application.ExeName());
   ~TForm1() override;
 
   // Writes the history file (when the history has an entry) and the register
@@ -87,7 +90,7 @@ private:
   int SelectedRegister() const;
   void AppendRegisterReference();
 
-  const std::string executable_;
+  const DataPlaces places_;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.

@@ -10,13 +10,13 @@
 // more or fewer than ten lines is written back as it was until the user
 // works with the registers.
 void TForm1::LoadFiles() {
-  DataFileLines lines = LoadDataFiles(executable_);
+  DataFileLines lines = LoadDataFiles(places_);
   ComboBox1.Items().Assign(std::move(lines.History));
   ListBox1.Items().Assign(std::move(lines.RegisterLines));
 }
 
 void TForm1::SaveFiles() {
-  SaveDataFiles(executable_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()});
+  SaveDataFiles(places_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()});
 }
 
 // A failed save throws on to the error box, and the window stays open: the

@@ -1,8 +1,12 @@
 #include "file_test_support.h"
 
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,4 +46,58 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
 std::string ReadBytes(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+constexpr uid_t kTestUser = 65534;
+constexpr gid_t kTestGroup = 65534;
+
+}  // namespace
+
+bool BecomeTestUser() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kTestGroup) == 0 && ::setuid(kTestUser) == 0;
+}
+
+bool PermissionsHold(const ScratchDirectory &dir) {
+  std::string probe = dir / "probe";
+  WriteBytes(probe, "");
+  fs::permissions(probe, fs::perms::none);
+  pid_t child = ::fork();
+  if (child == 0) std::_Exit(BecomeTestUser() && ::access(probe.c_str(), R_OK) != 0 ? 0 : 1);
+  int status = 0;
+  bool hold = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  fs::remove(probe);
+  return hold;
+}
+
+bool GiveToTestUser(const std::string &path) {
+  return ::geteuid() != 0 || ::chown(path.c_str(), kTestUser, kTestGroup) == 0;
+}
+
+std::string Literally(const std::string &text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::strchr("[].^$*+?(){}|\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char *name, const char *value) : name_(name) {
+  const char *old = std::getenv(name);
+  wasSet_ = old != nullptr;
+  if (old) old_ = old;
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (wasSet_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
 }

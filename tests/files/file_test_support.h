@@ -23,3 +23,32 @@ private:
 std::vector<std::string> EntriesOf(const std::string &directory);
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
+
+// Tests that need permission bits to count drop to an unprivileged account
+// in a child process when they run as root.
+// Becomes that account when running as root; true when permission bits now
+// count, or already did.
+bool BecomeTestUser();
+// Whether the test user is stopped by a file of mode 0 (not so under some
+// sandboxes, or as root without the account).
+bool PermissionsHold(const ScratchDirectory &dir);
+// Hands `path` to the test user when running as root; false on failure.
+bool GiveToTestUser(const std::string &path);
+
+// A death test's pattern that matches `text` as it stands.
+std::string Literally(const std::string &text);
+
+// Sets an environment variable, or unsets it for nullptr, for as long as it
+// lives.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(const char *name, const char *value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment &) = delete;
+  ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+  std::string name_;
+  bool wasSet_;
+  std::string old_;
+};

@@ -1,10 +1,8 @@
 #include "text_file.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,34 +18,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// The account that root tests drop to, so that permission bits count.
-constexpr uid_t kTestUser = 65534;
-constexpr gid_t kTestGroup = 65534;
-
-bool BecomeTestUser() {
-  if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kTestGroup) == 0 && ::setuid(kTestUser) == 0;
-}
-
-// Whether there is a test user for whom a file of mode 0 is unreadable.
-bool PermissionsHold(const ScratchDirectory &dir) {
-  std::string probe = dir / "probe";
-  WriteBytes(probe, "");
-  fs::permissions(probe, fs::perms::none);
-  pid_t child = ::fork();
-  if (child == 0) std::_Exit(BecomeTestUser() && ::access(probe.c_str(), R_OK) != 0 ? 0 : 1);
-  int status = 0;
-  bool hold = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  fs::remove(probe);
-  return hold;
-}
-
-void GiveToTestUser(const std::string &path) {
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(path.c_str(), kTestUser, kTestGroup), 0);
-  }
-}
-
 std::string SaveError(const std::string &path, const Lines &lines) {
   try {
     SaveTextLines(path, lines);
@@ -61,16 +31,6 @@ std::string SaveError(const std::string &path, const Lines &lines) {
 [[noreturn]] void ReportSave(const std::string &path, const Lines &lines) {
   std::fputs(SaveError(path, lines).c_str(), stderr);
   std::_Exit(0);
-}
-
-// A death test's pattern that matches `text` as it stands.
-std::string Literally(const std::string &text) {
-  std::string pattern;
-  for (char c : text) {
-    if (std::strchr("[].^$*+?(){}|\\", c)) pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
 }
 
 // Writes past `bytes` then fail with EFBIG instead of ending the process.
@@ -251,8 +211,8 @@ TEST_F(TextFile, ClosedDirectoryOverwritesWritableFileInPlace) {
   WriteBytes(writable, "a much longer old contents\n");
   WriteBytes(read_only, "old\n");
   fs::permissions(read_only, fs::perms::owner_read);
-  GiveToTestUser(writable);
-  GiveToTestUser(read_only);
+  ASSERT_TRUE(GiveToTestUser(writable));
+  ASSERT_TRUE(GiveToTestUser(read_only));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "file_names.h"
 #include "file_test_support.h"
 #include "gui_test_env.h"
 #include "state.h"
@@ -155,21 +154,28 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
     std::string executable;
     std::function<void()> spoil, mend;
     std::string message;
+    std::string savedHistory, savedRegisters;
   };
-  const std::string folder = dir_ / "bin";
+  // A program folder that everyone may write sends the files to the user's own.
+  const std::string shared = dir_ / "shared", dataHome = dir_ / "data";
+  const std::string userFolder = dataHome + "/zorbel3";
+  ScopedEnvironment dataHomeSetting("XDG_DATA_HOME", dataHome.c_str());
   const Case cases[] = {
       {"the history file is a folder", executable_,
        [&] {
          fs::create_directory(historyFile_);
          WriteBytes(registerFile_, "old\n");
        },
-       [&] { fs::remove(historyFile_); }, "Unable to write file \"" + historyFile_ + "\": Is a directory"},
-      {"the program's folder is a file", folder + "/zorbel3", [&] { WriteBytes(folder, ""); },
+       [&] { fs::remove(historyFile_); }, "Unable to write file \"" + historyFile_ + "\": Is a directory",
+       historyFile_, registerFile_},
+      {"the user's folder cannot be made", shared + "/zorbel3",
        [&] {
-         fs::remove(folder);
-         fs::create_directory(folder);
+         fs::create_directory(shared);
+         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+         WriteBytes(dataHome, "");
        },
-       "Unable to create file \"" + folder + "/zorbel3.SAV\": Not a directory"},
+       [&] { fs::remove(dataHome); }, "Unable to create folder \"" + dataHome + "\": Not a directory",
+       userFolder + "/zorbel3.SAV", userFolder + "/zorbel3.RAV"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,16 +188,15 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
     ASSERT_TRUE(gui::PumpUntil([&] { return !watcher.messages.empty(); }));
     EXPECT_EQ(watcher.messages, Lines{c.message});
     EXPECT_TRUE(form_->Visible());
-    const std::string registerFile = RegisterFileName(c.executable);
-    if (fs::exists(registerFile)) {
-      EXPECT_EQ(ReadBytes(registerFile), "old\n") << "written after a failed history";
+    if (fs::exists(c.savedRegisters)) {
+      EXPECT_EQ(ReadBytes(c.savedRegisters), "old\n") << "written after a failed history";
     }
 
     c.mend();
     ASSERT_TRUE(Close());
     EXPECT_EQ(watcher.messages.size(), 1u);
-    EXPECT_EQ(ReadBytes(HistoryFileName(c.executable)), "1+1\n");
-    EXPECT_TRUE(fs::exists(registerFile));
+    EXPECT_EQ(ReadBytes(c.savedHistory), "1+1\n");
+    EXPECT_TRUE(fs::exists(c.savedRegisters));
   }
 }
 

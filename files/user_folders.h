@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The folders of the user's own where the calculator keeps what it saves for
+// them, after the XDG base directories: a variable that is unset, empty or
+// not an absolute path gives way to its default under the home folder. Each
+// is the base folder with "zorbel3" added; empty when the user has no home
+// folder the system can name.
+
+// $XDG_DATA_HOME/zorbel3, by default ~/.local/share/zorbel3.
+std::string UserDataFolder();
+// $XDG_STATE_HOME/zorbel3, by default ~/.local/state/zorbel3.
+std::string UserStateFolder();
+
+// Makes `folder` with its missing parents; the folder itself gets mode 0700,
+// as what it holds is the user's alone. A folder that is there already is
+// left as it is. Throws std::runtime_error naming the folder and the system's
+// reason when it cannot be made.
+void MakeUserFolder(const std::string &folder);
