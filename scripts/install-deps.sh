@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libgtk2.0-dev libx11-dev libgdk-pixbuf2.0-bin
+  libgtk2.0-dev libx11-dev libgdk-pixbuf2.0-bin libedit-dev
   fonts-liberation fonts-dejavu-core
 )
 test_packages=(
@@ -18,7 +18,7 @@ test_packages=(
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
   python3 python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
-  desktop-file-utils appstream man-db
+  desktop-file-utils appstream man-db bc
 )
 
 case "${1:-}" in
