@@ -27,6 +27,7 @@ struct Libedit {
   decltype(&el_init) Init = nullptr;
   decltype(&el_end) End = nullptr;
   decltype(&el_set) Set = nullptr;
+  decltype(&el_wset) WideSet = nullptr;
   decltype(&el_get) Get = nullptr;
   decltype(&el_gets) Gets = nullptr;
   decltype(&el_line) Line = nullptr;
@@ -51,7 +52,8 @@ std::string LoadLibedit() {
   void *library = ::dlopen(kLibedit, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return ::dlerror();
   bool found = Find(library, "el_init", lib.Init) && Find(library, "el_end", lib.End) &&
-               Find(library, "el_set", lib.Set) && Find(library, "el_get", lib.Get) &&
+               Find(library, "el_set", lib.Set) && Find(library, "el_wset", lib.WideSet) &&
+               Find(library, "el_get", lib.Get) &&
                Find(library, "el_gets", lib.Gets) && Find(library, "el_line", lib.Line) &&
                Find(library, "el_insertstr", lib.InsertStr) && Find(library, "el_cursor", lib.Cursor) &&
                Find(library, "el_push", lib.Push) && Find(library, "el_source", lib.Source) &&
@@ -60,29 +62,31 @@ std::string LoadLibedit() {
   return found ? "" : ::dlerror();
 }
 
+// Functions and bindings go in as wide texts, which libedit keeps as they are; it copies
+// narrow ones and never frees the copies.
 struct KeyBinding {
-  const char *key;
-  const char *function;
+  const wchar_t *key;
+  const wchar_t *function;
 };
 
-constexpr const char *kCompleteFunction = "zorbel3-complete";
-constexpr const char *kInterruptFunction = "zorbel3-interrupt";
-constexpr const char *kSuspendFunction = "zorbel3-suspend";
+constexpr const wchar_t *kCompleteFunction = L"zorbel3-complete";
+constexpr const wchar_t *kInterruptFunction = L"zorbel3-interrupt";
+constexpr const wchar_t *kSuspendFunction = L"zorbel3-suspend";
 
 // Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, and the keys of common terminals that
 // it leaves unbound.
 constexpr KeyBinding kBindings[] = {
-    {"^I", kCompleteFunction},
-    {"^C", kInterruptFunction},
-    {"^Z", kSuspendFunction},
-    {"^R", "em-inc-search-prev"},
-    {"\\e[1~", "ed-move-to-beg"},  // Home
-    {"\\e[7~", "ed-move-to-beg"},
-    {"\\e[4~", "ed-move-to-end"},  // End
-    {"\\e[8~", "ed-move-to-end"},
-    {"\\e[3~", "ed-delete-next-char"},  // Delete
-    {"\\e[1;5D", "ed-prev-word"},       // Ctrl-Left
-    {"\\e[1;5C", "em-next-word"},       // Ctrl-Right
+    {L"^I", kCompleteFunction},
+    {L"^C", kInterruptFunction},
+    {L"^Z", kSuspendFunction},
+    {L"^R", L"em-inc-search-prev"},
+    {L"\\e[1~", L"ed-move-to-beg"},  // Home
+    {L"\\e[7~", L"ed-move-to-beg"},
+    {L"\\e[4~", L"ed-move-to-end"},  // End
+    {L"\\e[8~", L"ed-move-to-end"},
+    {L"\\e[3~", L"ed-delete-next-char"},  // Delete
+    {L"\\e[1;5D", L"ed-prev-word"},       // Ctrl-Left
+    {L"\\e[1;5C", L"em-next-word"},       // Ctrl-Right
 };
 
 }  // namespace
@@ -172,12 +176,12 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
     : state_(std::make_unique<State>(out)) {
   static const std::string unloaded = LoadLibedit();
   if (!unloaded.empty()) {
-    Complain("no line editing or recall, as libedit cannot be loaded (" + unloaded + "); install libedit2");
+    Complain("no line editing or recall (install libedit2): " + unloaded);
     return;
   }
   EditLine *editor = lib.Init(kProgram.data(), stdin, stdout, stderr);
   if (editor == nullptr) {
-    Complain("no line editing or recall, as libedit cannot set up this terminal");
+    Complain("no line editing or recall: libedit cannot set up this terminal");
     return;
   }
   state_->editor = editor;
@@ -195,10 +199,11 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
 
   // Ctrl-C and Ctrl-Z reach the editor as keys rather than as signals.
   lib.Set(editor, EL_SETTY, "-d", "-isig", nullptr);
-  lib.Set(editor, EL_ADDFN, kCompleteFunction, "Complete a word of the language", &CompleteKey);
-  lib.Set(editor, EL_ADDFN, kInterruptFunction, "Drop the line; end the session on an empty one", &InterruptKey);
-  lib.Set(editor, EL_ADDFN, kSuspendFunction, "Stop the program", &SuspendKey);
-  for (const KeyBinding &binding : kBindings) lib.Set(editor, EL_BIND, binding.key, binding.function, nullptr);
+  lib.WideSet(editor, EL_ADDFN, kCompleteFunction, L"Complete a word of the language", &CompleteKey);
+  lib.WideSet(editor, EL_ADDFN, kInterruptFunction, L"Drop the line; end the session on an empty one", &InterruptKey);
+  lib.WideSet(editor, EL_ADDFN, kSuspendFunction, L"Stop the program", &SuspendKey);
+  for (const KeyBinding &binding : kBindings)
+    lib.WideSet(editor, EL_BIND, binding.key, binding.function, nullptr);
   // The user's own ~/.editrc, as every libedit program reads it.
   lib.Source(editor, nullptr);
 }
