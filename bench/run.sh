@@ -32,5 +32,5 @@ echo "== zorbel3-eval: start-up, one-expression calls beside bc -l, a whole file
 bench/eval_cli.py "$build/cli/zorbel3-eval"
 
 echo
-echo "== Window start-up: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
+echo "== Window start-up at scale 1 and 2: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
 /usr/bin/python3 bench/window/measure_window.py --build "$build"

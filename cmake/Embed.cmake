@@ -13,16 +13,23 @@ function(embed_file target input symbol)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
 
-# embed_picture(TARGET INPUT SYMBOL): like embed_file, with the picture turned
-# into raw pixel data first, so the program shows it without decoding it.
+# embed_picture(TARGET INPUT SYMBOL [RLE]): like embed_file, with the picture
+# turned into raw pixel data first, so the program shows it without decoding
+# it; with RLE, into run-length encoded pixel data, a fraction of the size,
+# which the program unpacks.
 find_program(GDK_PIXBUF_PIXDATA gdk-pixbuf-pixdata REQUIRED)
 function(embed_picture target input symbol)
+  cmake_parse_arguments(PARSE_ARGV 3 picture "RLE" "" "")
+  set(encoding)
+  if(picture_RLE)
+    set(encoding --rle)
+  endif()
   get_filename_component(name "${input}" NAME)
   set(pixdata "${CMAKE_CURRENT_BINARY_DIR}/embedded/${name}.pixdata")
   add_custom_command(
     OUTPUT "${pixdata}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/embedded"
-    COMMAND ${GDK_PIXBUF_PIXDATA} "${input}" "${pixdata}"
+    COMMAND ${GDK_PIXBUF_PIXDATA} ${encoding} "${input}" "${pixdata}"
     DEPENDS "${input}"
     COMMENT "Converting ${name} to pixel data"
     VERBATIM)

@@ -5,10 +5,14 @@
 # As root, missing packages are installed with apt-get; otherwise the exact
 # apt-get line is printed and the script stops.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
+# What the calculator builds with is what its Debian package builds with:
+# the Build-Depends of debian/control, but for debhelper's own.
+mapfile -t build_packages < <(sed -n '/^Build-Depends:/,/^[^ ]/s/^ \([a-z0-9.+-]*\).*/\1/p' debian/control |
+  grep -vx 'debhelper-compat')
 run_packages=(
-  build-essential cmake pkg-config
-  libgtk2.0-dev libx11-dev libgdk-pixbuf2.0-bin libedit-dev
+  build-essential "${build_packages[@]}"
   fonts-liberation fonts-dejavu-core
 )
 test_packages=(
@@ -19,6 +23,7 @@ test_packages=(
   python3 python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db bc
+  git debhelper lintian
 )
 
 case "${1:-}" in

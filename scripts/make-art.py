@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws Zorbel 3's own artwork and writes it under ui/art/:
 
-  Image1.gif     the 112 x 109 picture on the main window (a small calculator)
-  Form2Icon.png  the 128 x 128 window icon of the help window, 32-bit RGBA
+  Image1.gif        the 112 x 109 picture on the main window (a small calculator)
+  Form2Icon.png     the 128 x 128 window icon of the help window, 32-bit RGBA
+  Image1-2x.gif     both drawn again at double size, for double-density
+  Form2Icon-2x.png  screens (the window scales from them to other sizes)
 
 and the application icon, the picture's calculator on a transparent ground, at
 the sizes a desktop's icon theme looks for, under data/icons/:
@@ -11,7 +13,8 @@ the sizes a desktop's icon theme looks for, under data/icons/:
 
 Everything is computed here from simple shapes, with the Python standard
 library only, so running the script again gives the same bytes. The build
-compiles both files into the executable.
+compiles the files under ui/art/, and the application icon at 128 and 256
+pixels for the main window's icon, into the executable.
 Usage: scripts/make-art.py   (from anywhere; writes into the repository)
 """
 import os
@@ -93,6 +96,13 @@ def picture_pixel(x, y):
     return 1
 
 
+def picture_rows(scale):
+    """The picture drawn `scale` times as large. Its shapes lie on whole
+    pixels of the design, so every design pixel becomes a square of them."""
+    return [[picture_pixel(x // scale, y // scale) for x in range(PICTURE_W * scale)]
+            for y in range(PICTURE_H * scale)]
+
+
 def lzw_codes(indices, min_code_size):
     """GIF's variable-width LZW; yields (code, width) pairs."""
     clear, end = 1 << min_code_size, (1 << min_code_size) + 1
@@ -153,15 +163,20 @@ def gif_bytes(width, height, palette, indices):
 ICON = 128
 
 
-def icon_pixel(x, y):
-    cover = rounded_box_coverage(x, y, 4, 4, 120, 120, 24)
+def icon_pixel(x, y, scale):
+    """Pixel (x, y) of the icon drawn `scale` times as large as ICON."""
+    cover = rounded_box_coverage(x, y, 4 * scale, 4 * scale, 120 * scale, 120 * scale, 24 * scale)
     if cover == 0:
         return (0, 0, 0, 0)
-    shade = y / ICON
+    shade = y / (ICON * scale)
     r, g, b = int(40 + 30 * shade), int(110 - 40 * shade), int(210 - 60 * shade)
-    if glyph_hit("?", x, y, 29, 22, 14):
+    if glyph_hit("?", x, y, 29 * scale, 22 * scale, 14 * scale):
         r, g, b = 255, 255, 255
     return (r, g, b, round(255 * cover))
+
+
+def icon_rows(scale):
+    return [[icon_pixel(x, y, scale) for x in range(ICON * scale)] for y in range(ICON * scale)]
 
 
 # ---- the application icon: the picture's calculator, scaled ----
@@ -211,15 +226,20 @@ def png_bytes(width, height, rgba_rows):
             + chunk(b"IEND", b""))
 
 
+# The sizes drawn for the windows, with the names of their files.
+ART_SCALES = ((1, ""), (2, "-2x"))
+
+
 def main():
     os.makedirs(ART, exist_ok=True)
-    picture = [[picture_pixel(x, y) for x in range(PICTURE_W)] for y in range(PICTURE_H)]
-    indices = [index for row in picture for index in row]
-    with open(os.path.join(ART, "Image1.gif"), "wb") as f:
-        f.write(gif_bytes(PICTURE_W, PICTURE_H, PALETTE, indices))
-    rows = [[icon_pixel(x, y) for x in range(ICON)] for y in range(ICON)]
-    with open(os.path.join(ART, "Form2Icon.png"), "wb") as f:
-        f.write(png_bytes(ICON, ICON, rows))
+    for scale, suffix in ART_SCALES:
+        rows = picture_rows(scale)
+        indices = [index for row in rows for index in row]
+        with open(os.path.join(ART, "Image1%s.gif" % suffix), "wb") as f:
+            f.write(gif_bytes(PICTURE_W * scale, PICTURE_H * scale, PALETTE, indices))
+        with open(os.path.join(ART, "Form2Icon%s.png" % suffix), "wb") as f:
+            f.write(png_bytes(ICON * scale, ICON * scale, icon_rows(scale)))
+    picture = picture_rows(1)
     os.makedirs(ICONS, exist_ok=True)
     for size in APP_ICON_SIZES:
         with open(os.path.join(ICONS, "zorbel3-%d.png" % size), "wb") as f:

@@ -1,10 +1,11 @@
 # Sourced by the scripts that run the calculator on a display of their own.
 # Makes a scratch folder $work and, on exit, stops every process listed in
 # $pids (the newest first) and removes the folder. start_private_display
-# starts an Xvfb that picks a free display, exports DISPLAY and leaves the
-# server's process id in $xvfb. run_on_private_session_bus runs the calling
-# script again inside a D-Bus session of its own, for AT-SPI, and ends with
-# its status.
+# [WIDTHxHEIGHT] starts an Xvfb with a screen of that size (1600x1000 unless
+# given) that picks a free display, exports DISPLAY and leaves the server's
+# process id in $xvfb; the windows then take their scale from that display
+# alone. run_on_private_session_bus runs the calling script again inside a
+# D-Bus session of its own, for AT-SPI, and ends with its status.
 
 work=$(mktemp -d)
 pids=()
@@ -18,12 +19,13 @@ trap cleanup EXIT
 
 start_private_display() {
   # -noreset: keys bound for typing stay bound while no other client is connected.
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1000}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
   [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+  unset GDK_SCALE ZORBEL3_SCALE
 }
 
 run_on_private_session_bus() {

@@ -32,4 +32,5 @@ for seeds in tests/fuzz/corpus/*/; do
   fi
 done
 
-env -u DISPLAY ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure
+# The package builds from the source, not from this build: scripts/test.sh checks it.
+env -u DISPLAY ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --label-exclude package

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under a private Xvfb (no window manager, so
-# the pictures show the windows' client areas):
+# the pictures show the windows' client areas), on an ordinary screen and
+# again at GDK_SCALE=2, as on a double-density one (the -2x files):
 #   docs/main-window.png       the main window at its starting size
 #   docs/help-window.png       the help window, opened with the help check box
-#   docs/main-window-wide.png  the main window widened to 1330 x 150
+#   docs/main-window-wide.png  the main window widened to its widest and tallest
 # Usage: scripts/screenshots.sh [BINARY]   (default build/app/zorbel3)
 # Needs xvfb, xdotool and python3-xlib (scripts/install-deps.sh test).
 set -euo pipefail
@@ -14,25 +15,37 @@ shot() { /usr/bin/python3 scripts/window-shot.py "$@"; }
 
 source scripts/private-display.sh
 
-start_private_display
+# Room for the widest window at scale 2: 2660 x 300 from 502, 378.
+start_private_display 3200x1200
 
 # A copy in a scratch folder: the calculator keeps its files beside itself.
 cp "$binary" "$work/zorbel3"
-(cd "$work" && GTK2_RC_FILES=/dev/null NO_AT_BRIDGE=1 exec ./zorbel3) &
-pids+=($!)
-main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1)
-sleep 0.3
-shot "$main" docs/main-window.png
 
-# The help check box sits at 290, 40 in the window, 21 x 21.
-xdotool mousemove --window "$main" 300 50 click 1
-help=$(timeout 10 xdotool search --sync --onlyvisible --name '^Help to Zorbel 3$' | head -n1)
-sleep 0.3
-shot "$help" docs/help-window.png
-xdotool mousemove --window "$main" 300 50 click 1
-sleep 0.3
+# shots SCALE SUFFIX: the three pictures of the windows at SCALE.
+shots() {
+  local scale=$1 suffix=$2 app main help
+  (cd "$work" && GTK2_RC_FILES=/dev/null NO_AT_BRIDGE=1 GDK_SCALE=$scale exec ./zorbel3) &
+  app=$!
+  pids+=($app)
+  main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1)
+  sleep 0.3
+  shot "$main" "docs/main-window$suffix.png"
 
-xdotool windowsize "$main" 1330 150
-sleep 0.5
-shot "$main" docs/main-window-wide.png
-echo "wrote docs/main-window.png docs/help-window.png docs/main-window-wide.png"
+  # The help check box sits at 290, 40 in the window's design, 21 x 21.
+  xdotool mousemove --window "$main" $((300 * scale)) $((50 * scale)) click 1
+  help=$(timeout 10 xdotool search --sync --onlyvisible --name '^Help to Zorbel 3$' | head -n1)
+  sleep 0.3
+  shot "$help" "docs/help-window$suffix.png"
+  xdotool mousemove --window "$main" $((300 * scale)) $((50 * scale)) click 1
+  sleep 0.3
+
+  xdotool windowsize "$main" $((1330 * scale)) $((150 * scale))
+  sleep 0.5
+  shot "$main" "docs/main-window-wide$suffix.png"
+  kill $app
+  wait $app || true
+}
+
+shots 1 ""
+shots 2 "-2x"
+echo "wrote docs/main-window{,-2x}.png docs/help-window{,-2x}.png docs/main-window-wide{,-2x}.png"

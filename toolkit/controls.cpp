@@ -8,6 +8,8 @@
 #include <string>
 
 #include "handler_error.h"
+#include "pictures.h"
+#include "screen_scale.h"
 #include "shown_text.h"
 
 namespace {
@@ -92,17 +94,6 @@ bool LeadingNumber(const std::string &text, int &number) {
 }
 
 }  // namespace
-
-// The pixels stay where the program keeps them: nothing is decoded or copied.
-GdkPixbuf *DecodePicture(const EmbeddedFile &file) {
-  GError *error = nullptr;
-  GdkPixbuf *picture = gdk_pixbuf_new_from_inline(static_cast<gint>(file.size), file.data, FALSE, &error);
-  if (error) {
-    g_warning("cannot show a picture: %s", error->message);
-    g_error_free(error);
-  }
-  return picture;
-}
 
 // ---- TControl ----
 
@@ -449,8 +440,8 @@ GtkWidget *NewLabel(const ControlRow &row) {
   return label;
 }
 
-GtkWidget *NewImage(const ControlRow &row) {
-  GdkPixbuf *picture = row.content ? DecodePicture(*row.content) : nullptr;
+GtkWidget *NewImage(const ControlRow &row, double scale) {
+  GdkPixbuf *picture = row.picture ? PictureAt(*row.picture, scale) : nullptr;
   if (!picture) return gtk_image_new();
   GtkWidget *image = gtk_image_new_from_pixbuf(picture);
   g_object_unref(picture);
@@ -458,11 +449,14 @@ GtkWidget *NewImage(const ControlRow &row) {
   return image;
 }
 
-GtkWidget *NewTextView(const ControlRow &row) {
+// Between the memo's left edge and its text, in pixels of the design.
+constexpr int kMemoMargin = 2;
+
+GtkWidget *NewTextView(const ControlRow &row, double scale) {
   GtkWidget *view = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
-  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
+  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), ToScreenPixels(kMemoMargin, scale));
   // A box placed partly above its window's edge keeps its first line in view.
   if (row.place.top < 0) gtk_text_view_set_border_window_size(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TOP, -row.place.top);
   if (row.content) {
@@ -478,9 +472,9 @@ TLabel::TLabel(const ControlRow &row) : TControl(row, NewLabel(row)) {}
 
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
 
-TImage::TImage(const ControlRow &row) : TControl(row, NewImage(row)) {}
+TImage::TImage(const ControlRow &row, double scale) : TControl(row, NewImage(row, scale)) {}
 
-TMemo::TMemo(const ControlRow &row) : TMemo(row, NewTextView(row)) {}
+TMemo::TMemo(const ControlRow &row, double scale) : TMemo(row, NewTextView(row, scale)) {}
 
 TMemo::TMemo(const ControlRow &row, GtkWidget *view) : TControl(row, NewScrolled(view), view) {
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Widget()), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);

@@ -10,10 +10,6 @@
 #include "form_description.h"
 #include "item_list.h"
 
-// A picture compiled into the program; nullptr, after a warning, should its
-// data be damaged.
-GdkPixbuf *DecodePicture(const EmbeddedFile &file);
-
 class TObject {
 public:
   virtual ~TObject() = default;
@@ -34,8 +30,9 @@ using KeyDownEvent = std::function<void(TObject &Sender, unsigned &Key, unsigned
 
 enum class ControlEvent { Click, DblClick, Change, KeyPress, KeyDown };
 
-// A control built from its row of a form description. The GTK widgets belong
-// to the window; the control owns the connections of its events.
+// A control built from its row of a form description, in screen pixels. The
+// GTK widgets belong to the window; the control owns the connections of its
+// events.
 class TControl : public TObject {
 public:
   TControl(const ControlRow &row, GtkWidget *outer, GtkWidget *inner = nullptr);
@@ -205,14 +202,16 @@ public:
   std::string Caption() const;
 };
 
+// The row's place is in screen pixels already; `scale` sizes what the row
+// does not give: the picture, the memo's margin.
 class TImage : public TControl {
 public:
-  explicit TImage(const ControlRow &row);
+  TImage(const ControlRow &row, double scale);
 };
 
 class TMemo : public TControl {
 public:
-  explicit TMemo(const ControlRow &row);
+  TMemo(const ControlRow &row, double scale);
   std::string Text() const;
 
 private:

@@ -9,7 +9,8 @@
 #include "embedded_file.h"
 
 // A window is described by data: one row for the form itself and one row per
-// control, from which the form layer builds the GTK widgets.
+// control, from which the form layer builds the GTK widgets. Pixels are the
+// design's; the form layer scales them to the screen.
 
 struct Color {
   std::uint8_t r, g, b;
@@ -46,6 +47,13 @@ struct Place {
   int left, top, width, height;
 };
 
+// A picture as drawn for its design size, and drawn again at double size for
+// denser screens.
+struct Picture {
+  const EmbeddedFile &design;
+  const EmbeddedFile &doubled;
+};
+
 enum class ControlKind {
   ComboBox,     // editable, with a drop-down item list
   Edit,         // single line
@@ -79,7 +87,8 @@ struct ControlRow {
   std::string_view associate = {};    // UpDown: the edit it steps
   int minimum = 0, maximum = 0;       // UpDown: its range
   std::optional<Color> background = {};
-  const EmbeddedFile *content = nullptr;  // Image: the picture; Memo: the text
+  const EmbeddedFile *content = nullptr;  // Memo: the text
+  const Picture *picture = nullptr;       // Image: what it shows
 };
 
 enum BorderIcon : unsigned {
@@ -98,7 +107,7 @@ struct FormRow {
   bool visible;
   std::optional<Color> color = {};
   FontStyle font = {};  // the font of controls that have none of their own
-  const EmbeddedFile *icon = nullptr;
+  const Picture *icon = nullptr;
   int borderWidth = 0;  // between the window's edge and the area of its controls
 };
 

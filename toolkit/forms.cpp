@@ -6,6 +6,8 @@
 
 #include "file_names.h"
 #include "handler_error.h"
+#include "pictures.h"
+#include "screen_scale.h"
 
 TApplication Application;
 
@@ -17,6 +19,42 @@ std::string Hex(Color color) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", color.r, color.g, color.b);
   return text;
+}
+
+// A form's rows in screen pixels: every place, size, size limit and pixel
+// font size of a design passes through here.
+Place ScaledPlace(const Place &place, double scale) {
+  return {ToScreenPixels(place.left, scale), ToScreenPixels(place.top, scale), ToScreenPixels(place.width, scale),
+          ToScreenPixels(place.height, scale)};
+}
+
+FontStyle ScaledFont(FontStyle font, double scale) {
+  font.pixels = ToScreenPixels(font.pixels, scale);
+  return font;
+}
+
+ControlRow ScaledRow(ControlRow row, double scale) {
+  row.place = ScaledPlace(row.place, scale);
+  row.font = ScaledFont(row.font, scale);
+  return row;
+}
+
+FormRow ScaledForm(FormRow form, double scale) {
+  form.place = ScaledPlace(form.place, scale);
+  form.minWidth = ToScreenPixels(form.minWidth, scale);
+  form.minHeight = ToScreenPixels(form.minHeight, scale);
+  form.maxWidth = ToScreenPixels(form.maxWidth, scale);
+  form.maxHeight = ToScreenPixels(form.maxHeight, scale);
+  form.font = ScaledFont(form.font, scale);
+  form.borderWidth = ToScreenPixels(form.borderWidth, scale);
+  return form;
+}
+
+std::vector<ControlRow> ScaledRows(std::span<const ControlRow> rows, double scale) {
+  std::vector<ControlRow> scaled;
+  scaled.reserve(rows.size());
+  for (const ControlRow &row : rows) scaled.push_back(ScaledRow(row, scale));
+  return scaled;
 }
 
 std::string ControlStyle(std::string_view form, const ControlRow &row) {
@@ -33,8 +71,8 @@ std::string ControlStyle(std::string_view form, const ControlRow &row) {
          "*\" style \"" + style + "\"\n";
 }
 
-std::string FormStyles(const FormDescription &description) {
-  const FormRow &form = description.form;
+std::string FormStyles(const FormDescription &description, double scale) {
+  const FormRow form = ScaledForm(description.form, scale);
   std::string body;
   if (form.color) body += "  bg[NORMAL] = \"" + Hex(*form.color) + "\"\n";
   if (!form.font.family.empty()) body += "  font_name = \"" + PangoFontName(form.font) + "\"\n";
@@ -43,8 +81,45 @@ std::string FormStyles(const FormDescription &description) {
     styles += "style \"" + Copy(form.name) + "\" {\n" + body + "}\n";
     styles += "widget \"" + Copy(form.name) + "*\" style \"" + Copy(form.name) + "\"\n";
   }
-  for (const ControlRow &row : description.controls) styles += ControlStyle(form.name, row);
+  for (const ControlRow &row : description.controls) styles += ControlStyle(form.name, ScaledRow(row, scale));
   return styles;
+}
+
+// What the theme draws in pixels of its own, whatever the font: check marks
+// and radio dots, scroll bars, the drop-down arrow.
+struct ThemeLength {
+  GType (*kind)();    // of widget that has the style property
+  const char *owner;  // the class that defines it
+  const char *property;
+};
+constexpr ThemeLength kThemeLengths[] = {
+    {gtk_check_button_get_type, "GtkCheckButton", "indicator-size"},
+    {gtk_check_button_get_type, "GtkCheckButton", "indicator-spacing"},
+    {gtk_vscrollbar_get_type, "GtkRange", "slider-width"},
+    {gtk_vscrollbar_get_type, "GtkRange", "stepper-size"},
+    {gtk_vscrollbar_get_type, "GtkRange", "trough-border"},
+    {gtk_vscrollbar_get_type, "GtkScrollbar", "min-slider-length"},
+    {gtk_scrolled_window_get_type, "GtkScrolledWindow", "scrollbar-spacing"},
+    {gtk_combo_box_get_type, "GtkComboBox", "arrow-size"},
+};
+
+// The length as the theme gives it to every widget of the kind.
+int ThemeValue(const ThemeLength &length) {
+  GType kind = length.kind();
+  GtkStyle *style = gtk_rc_get_style_by_paths(gtk_settings_get_default(), nullptr, nullptr, kind);
+  if (!style) style = gtk_widget_get_default_style();
+  gint value = 0;
+  gtk_style_get(style, kind, length.property, &value, nullptr);
+  return value;
+}
+
+// For every widget of the program, the error box and drop-down lists too.
+std::string ThemeStyles(double scale) {
+  std::string body;
+  for (const ThemeLength &length : kThemeLengths)
+    body += "  " + Copy(length.owner) + "::" + Copy(length.property) + " = " +
+            std::to_string(ToScreenPixels(ThemeValue(length), scale)) + "\n";
+  return "style \"scaled theme\" {\n" + body + "}\nwidget \"*\" style \"scaled theme\"\n";
 }
 
 bool Resizable(const FormRow &form) { return form.minWidth != form.maxWidth || form.minHeight != form.maxHeight; }
@@ -68,12 +143,6 @@ GdkWMDecoration WindowDecorations(const FormRow &form) {
 
 }  // namespace
 
-void ApplyFormStyles(std::initializer_list<const FormDescription *> forms) {
-  std::string styles;
-  for (const FormDescription *form : forms) styles += FormStyles(*form);
-  gtk_rc_parse_string(styles.c_str());
-}
-
 std::string PangoFontName(const FontStyle &font) {
   std::string name = Copy(font.family);
   if (!font.fallback.empty()) name += "," + Copy(font.fallback);
@@ -84,7 +153,12 @@ std::string PangoFontName(const FontStyle &font) {
 // ---- TForm ----
 
 TForm::TForm(const FormDescription &description)
-    : description_(description), width_(description.form.place.width), height_(description.form.place.height) {
+    : description_(description),
+      scale_(Application.Scale()),
+      form_(ScaledForm(description.form, scale_)),
+      rows_(ScaledRows(description.controls, scale_)),
+      width_(form_.place.width),
+      height_(form_.place.height) {
   BuildWindow();
   BuildControls();
   SetFocusChains();
@@ -99,8 +173,10 @@ TForm::~TForm() {
   gtk_widget_destroy(window_);
 }
 
+int TForm::ScreenPixels(int designPixels) const { return ToScreenPixels(designPixels, scale_); }
+
 void TForm::BuildWindow() {
-  const FormRow &form = description_.form;
+  const FormRow &form = form_;
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, Copy(form.name).c_str());
   gtk_window_set_title(GTK_WINDOW(window_), Copy(form.caption).c_str());
@@ -137,8 +213,8 @@ void TForm::BuildWindow() {
 // Controls beyond the window's first client area are built with the others,
 // so the handlers find them, but go into the window after its first drawing.
 void TForm::BuildControls() {
-  const Place &client = description_.form.place;
-  for (const ControlRow &row : description_.controls) {
+  const Place &client = form_.place;
+  for (const ControlRow &row : rows_) {
     std::unique_ptr<TControl> control = NewControl(row);
     if (!row.parent.empty() || (row.place.left < client.width && row.place.top < client.height)) {
       PutInWindow(*control);
@@ -175,8 +251,8 @@ std::unique_ptr<TControl> TForm::NewControl(const ControlRow &row) const {
     case ControlKind::UpDown: return std::make_unique<TUpDown>(row, Find<TEdit>(row.associate));
     case ControlKind::ListBox: return std::make_unique<TListBox>(row);
     case ControlKind::Label: return std::make_unique<TLabel>(row);
-    case ControlKind::Image: return std::make_unique<TImage>(row);
-    case ControlKind::Memo: return std::make_unique<TMemo>(row);
+    case ControlKind::Image: return std::make_unique<TImage>(row, scale_);
+    case ControlKind::Memo: return std::make_unique<TMemo>(row, scale_);
     case ControlKind::RadioButton: return std::make_unique<TRadioButton>(row, LastRadioButtonIn(row.parent));
   }
   throw std::logic_error("unknown kind of control " + Copy(row.name));
@@ -220,13 +296,13 @@ void TForm::FinishCreation() {
       break;
     }
   }
-  if (description_.form.visible) Show();
+  if (form_.visible) Show();
 }
 
 TControl &TForm::Control(std::string_view name) const {
   for (const auto &control : controls_)
     if (control->Name() == name) return *control;
-  throw std::logic_error(Copy(description_.form.name) + " has no control " + Copy(name));
+  throw std::logic_error(Copy(form_.name) + " has no control " + Copy(name));
 }
 
 // The request goes to the X server at once, not when the event loop next
@@ -278,7 +354,7 @@ void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) 
 // The border icons matter only once the window exists on the screen, so a
 // window that is never shown costs nothing for them.
 void TForm::OnRealize(GtkWidget *, TForm *self) {
-  const FormRow &form = self->description_.form;
+  const FormRow &form = self->form_;
   GdkWindow *window = gtk_widget_get_window(self->window_);
   gdk_window_set_functions(window, WindowFunctions(form));
   gdk_window_set_decorations(window, WindowDecorations(form));
@@ -295,8 +371,8 @@ gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
 
 gboolean TForm::CompleteWindow(gpointer data) {
   auto *self = static_cast<TForm *>(data);
-  if (const EmbeddedFile *file = self->description_.form.icon) {
-    if (GdkPixbuf *icon = DecodePicture(*file)) {
+  if (const Picture *picture = self->form_.icon) {
+    if (GdkPixbuf *icon = PictureAt(*picture, self->scale_)) {
       gtk_window_set_icon(GTK_WINDOW(self->window_), icon);
       g_object_unref(icon);
     }
@@ -322,7 +398,29 @@ void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<con
   // first control with a text.
   pango_cairo_font_map_get_default();
   gtk_init(&argc, &argv);
+  scale_ = ReadDisplayScale();
   ApplyFormStyles(forms);
+}
+
+void TApplication::SetScale(double scale) {
+  scale_ = scale;
+  ParseStyles();
+}
+
+void TApplication::ApplyFormStyles(std::initializer_list<const FormDescription *> forms) {
+  styledForms_.assign(forms);
+  ParseStyles();
+}
+
+// Parsed again, the styles of a name replace the earlier ones for the windows
+// built afterwards. The theme's lengths are its own at scale 1: they need
+// saying only once another scale has changed them.
+void TApplication::ParseStyles() {
+  std::string styles;
+  for (const FormDescription *form : styledForms_) styles += FormStyles(*form, scale_);
+  themeScaled_ = themeScaled_ || scale_ != kSmallestScale;
+  if (themeScaled_) styles += ThemeStyles(scale_);
+  gtk_rc_parse_string(styles.c_str());
 }
 
 void TApplication::Run() {

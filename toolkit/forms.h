@@ -12,6 +12,7 @@
 
 #include "controls.h"
 #include "form_description.h"
+#include "screen_scale.h"
 
 // What happens to a window once its close was allowed: None keeps it open,
 // Hide (the default) hides it. Closing the main window ends the program.
@@ -33,13 +34,18 @@ public:
   // Asks the window to close, as its close button does.
   void Close();
   std::string Caption() const;
-  // The client size; a change takes effect when the window is next laid out.
+  // The client size in screen pixels; a change takes effect when the window
+  // is next laid out.
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetWidth(int width);
   void SetHeight(int height);
   GtkWidget *Window() const { return window_; }
+  // As designed; the window and its controls are built from it in screen
+  // pixels, at the scale the application had when the form was created.
   const FormDescription &Description() const { return description_; }
+  // A length of the design in this window's screen pixels.
+  int ScreenPixels(int designPixels) const;
 
   // The control of the given name; throws std::logic_error when there is
   // none of that name and kind.
@@ -118,6 +124,10 @@ private:
   static gboolean CompleteWindow(gpointer self);
 
   const FormDescription &description_;
+  const double scale_;
+  // The description's rows in screen pixels; the controls keep references.
+  const FormRow form_;
+  const std::vector<ControlRow> rows_;
   GtkWidget *window_ = nullptr;
   GtkWidget *layout_ = nullptr;
   std::vector<std::unique_ptr<TControl>> controls_;
@@ -131,15 +141,21 @@ private:
   std::function<void(TObject &, CloseAction &)> onClose_;
 };
 
-// Parses the fonts and colours of the given forms into the toolkit, once,
-// before any of their windows is built.
-void ApplyFormStyles(std::initializer_list<const FormDescription *> forms);
-
 // The program: the toolkit's set-up, the forms it created and the event loop.
 // The first form created is the main window.
 class TApplication {
 public:
+  // Sets the toolkit up, reads the scale of the screen and applies the
+  // styles of the given forms.
   void Initialize(int &argc, char **&argv, std::initializer_list<const FormDescription *> forms);
+  // Screen pixels per pixel of the forms' design (see screen_scale.h).
+  double Scale() const { return scale_; }
+  // The windows created from now on are built at `scale`, their fonts and
+  // the theme's lengths with them.
+  void SetScale(double scale);
+  // Parses the fonts and colours of the given forms into the toolkit, at the
+  // scale, before any of their windows is built.
+  void ApplyFormStyles(std::initializer_list<const FormDescription *> forms);
   template <class T>
   void CreateForm(T *&form) {
     auto created = std::make_unique<T>();
@@ -156,8 +172,13 @@ public:
   const std::string &ExeName() const { return exeName_; }
 
 private:
+  void ParseStyles();
+
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm *mainForm_ = nullptr;
+  std::vector<const FormDescription *> styledForms_;
+  double scale_ = kSmallestScale;
+  bool themeScaled_ = false;
   bool terminated_ = false;
   std::string exeName_;
 };

@@ -69,11 +69,12 @@ void TForm1::FormCreate(TObject &) {
   REGTEXTedit.SetText("");
 }
 
+// The limits and the margin are the design's; the window is in screen pixels.
 void TForm1::FormResize(TObject &) {
-  if (Width() < kNarrowestWidth) SetWidth(kNarrowestWidth);
-  ComboBox1.SetWidth(Width() - kEntryLineMargin);
-  if (Height() < kLowestHeight) SetHeight(kLowestHeight);
-  if (Height() > kHighestHeight) SetHeight(kHighestHeight);
+  if (Width() < ScreenPixels(kNarrowestWidth)) SetWidth(ScreenPixels(kNarrowestWidth));
+  ComboBox1.SetWidth(Width() - ScreenPixels(kEntryLineMargin));
+  if (Height() < ScreenPixels(kLowestHeight)) SetHeight(ScreenPixels(kLowestHeight));
+  if (Height() > ScreenPixels(kHighestHeight)) SetHeight(ScreenPixels(kHighestHeight));
 }
 
 // Serves the group and both of its buttons: whatever was clicked, the state

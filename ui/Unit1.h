@@ -11,7 +11,8 @@
 
 class TForm2;
 
-// The main window's size rule and limits, in pixels of the client area.
+// The main window's size rule and limits, in pixels of the design's client
+// area.
 inline constexpr int kNarrowestWidth = 315;
 inline constexpr int kWidestWidth = 1330;
 inline constexpr int kLowestHeight = 60;

@@ -13,9 +13,13 @@ constexpr FontStyle kVerdana13{kVerdana, kVerdanaLike, 13};
 // Small enough for the captions to fit their designed places.
 constexpr FontStyle kWindowSans11{kSans, "", 11};
 
+constexpr Picture kCalculatorPicture{kZorbelPicture, kZorbelPictureDoubled};
+constexpr Picture kWindowIcon{kAppIcon, kAppIconDoubled};
+
 // In tab order. Places are left, top, width, height inside the window or the group box.
 constexpr ControlRow kControls[] = {
-    // kind, name, parent, place, text, font, hint, hint shown, accessible name, options, associate, range
+    // kind, name, parent, place, text, font, hint, hint shown, accessible name, options, associate, range,
+    // background, content, picture
     {ComboBox, "ComboBox1", "", {4, 3, 305, 30}, "Enter an expression", kCourier15, "", false, "expression"},
     {Edit, "Edit1", "", {4, 32, 238, 30}, "result", kCourier15, "Result panel for copy & paste", true, "result"},
     {GroupBox, "RadioGroup1", "", {320, 36, 45, 75}, "trig", kWindowFont, "SIN COS TAN with +-180° or +- π", true, ""},
@@ -51,14 +55,14 @@ constexpr ControlRow kControls[] = {
     {Button, "REGNUMbutton", "", {662, 32, 22, 25}, "", kWindowFont, "", false, "register number"},
     {Label, "REGNUMlabel", "", {653, 36, 11, 22}, " ", kCourier19BoldWhite,
      "Clicked (selected) register number\nfor STORE! command.", true, ""},
-    {Image, "Image1", "", {721, 33, 112, 109}, "", kWindowFont, "Zorbel", true, "Zorbel", 0, {}, 0, 0, {},
-     &kZorbelPicture},
+    {Image, "Image1", "", {721, 33, 112, 109}, "", kWindowFont, "Zorbel", true, "Zorbel", 0, {}, 0, 0, {}, nullptr,
+     &kCalculatorPicture},
 };
 
 }  // namespace
 
 constexpr FormDescription kForm1Description = {
     {"Form1", "Zorbel 3  Ver.4.3a", {251, 189, 316, 66}, kNarrowestWidth, kLowestHeight, kWidestWidth,
-     kHighestHeight, kSystemMenu | kMinimize, true, true, kSilver, kWindowSans11, &kAppIcon},
+     kHighestHeight, kSystemMenu | kMinimize, true, true, kSilver, kWindowSans11, &kWindowIcon},
     kControls,
 };

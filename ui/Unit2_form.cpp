@@ -5,6 +5,7 @@ namespace {
 
 constexpr FontStyle kCourier15Maroon{kCourierNew, kCourierNewLike, 15, false, kMaroon};
 constexpr Color kMemoBackground{240, 240, 240};
+constexpr Picture kWindowIcon{kHelpIcon, kHelpIconDoubled};
 
 constexpr ControlRow kControls[] = {
     // kind, name, parent, place, text, font, hint, hint shown, accessible name, options, associate, range,
@@ -17,6 +18,6 @@ constexpr ControlRow kControls[] = {
 
 constexpr FormDescription kForm2Description = {
     {"Form2", "Help to Zorbel 3", {253, 289, 480, 263}, 480, 263, 480, 263, kSystemMenu, false, false, {}, {},
-     &kHelpIcon, 1},
+     &kWindowIcon, 1},
     kControls,
 };

@@ -3,11 +3,14 @@
 // text view, as the help window is. Nothing else: no engine, no data files, no
 // fonts or colours of its own. The start-up benchmark times it beside the
 // calculator, so the ratio of the two shows what the calculator adds to what
-// GTK itself costs, on a busy machine as on an idle one.
+// GTK itself costs, on a busy machine as on an idle one. Given GDK_SCALE, as
+// the calculator is, it multiplies its places and sizes and the resolution
+// of its text by that whole number, as the calculator does on a dense screen.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -111,16 +114,28 @@ GtkWidget *NewCheck(const char *text) {
   return *text == '\0' ? gtk_check_button_new() : gtk_check_button_new_with_label(text);
 }
 
-void Place(GtkWidget *fixed, GtkWidget *control, const ControlRow &row) {
-  gtk_widget_set_size_request(control, row.width, row.height);
-  gtk_fixed_put(GTK_FIXED(fixed), control, row.left, row.top);
+int Scale() {
+  const char *scale = g_getenv("GDK_SCALE");
+  return scale && std::atoi(scale) > 1 ? std::atoi(scale) : 1;
 }
 
-GtkWidget *NewMainWindow() {
+void ScaleText(int scale) {
+  GtkSettings *settings = gtk_settings_get_default();
+  gint dpi = 0;
+  g_object_get(settings, "gtk-xft-dpi", &dpi, nullptr);
+  g_object_set(settings, "gtk-xft-dpi", dpi * scale, nullptr);
+}
+
+void Place(GtkWidget *fixed, GtkWidget *control, const ControlRow &row, int scale) {
+  gtk_widget_set_size_request(control, row.width * scale, row.height * scale);
+  gtk_fixed_put(GTK_FIXED(fixed), control, row.left * scale, row.top * scale);
+}
+
+GtkWidget *NewMainWindow(int scale) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK 2 window");
-  gtk_window_set_default_size(GTK_WINDOW(window), 316, 66);
-  gtk_window_move(GTK_WINDOW(window), 251, 189);
+  gtk_window_set_default_size(GTK_WINDOW(window), 316 * scale, 66 * scale);
+  gtk_window_move(GTK_WINDOW(window), 251 * scale, 189 * scale);
   g_signal_connect(window, "destroy", G_CALLBACK(&gtk_main_quit), nullptr);
   GtkWidget *fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(window), fixed);
@@ -129,32 +144,32 @@ GtkWidget *NewMainWindow() {
   GtkWidget *radio_mate = nullptr;
   for (const ControlRow &row : kMainWindowControls) {
     switch (row.kind) {
-      case Kind::ComboEntry: Place(fixed, NewComboEntry(row.text), row); break;
-      case Kind::Entry: Place(fixed, NewEntry(row.text), row); break;
+      case Kind::ComboEntry: Place(fixed, NewComboEntry(row.text), row, scale); break;
+      case Kind::Entry: Place(fixed, NewEntry(row.text), row, scale); break;
       case Kind::Group:
-        Place(fixed, NewGroup(row.text, &group), row);
+        Place(fixed, NewGroup(row.text, &group), row, scale);
         radio_mate = nullptr;
         break;
       case Kind::Radio:
         radio_mate = NewRadio(row.text, radio_mate);
-        Place(group, radio_mate, row);
+        Place(group, radio_mate, row, scale);
         break;
-      case Kind::SpinEntry: Place(fixed, NewSpinEntry(row.text), row); break;
-      case Kind::Check: Place(fixed, NewCheck(row.text), row); break;
-      case Kind::Button: Place(fixed, gtk_button_new_with_label(row.text), row); break;
-      case Kind::List: Place(fixed, NewList(), row); break;
-      case Kind::Label: Place(fixed, gtk_label_new(row.text), row); break;
-      case Kind::Image: Place(fixed, NewImage(row.width, row.height), row); break;
+      case Kind::SpinEntry: Place(fixed, NewSpinEntry(row.text), row, scale); break;
+      case Kind::Check: Place(fixed, NewCheck(row.text), row, scale); break;
+      case Kind::Button: Place(fixed, gtk_button_new_with_label(row.text), row, scale); break;
+      case Kind::List: Place(fixed, NewList(), row, scale); break;
+      case Kind::Label: Place(fixed, gtk_label_new(row.text), row, scale); break;
+      case Kind::Image: Place(fixed, NewImage(row.width * scale, row.height * scale), row, scale); break;
     }
   }
   return window;
 }
 
 // The second window is built but stays hidden, as the help window does at start.
-GtkWidget *NewHiddenTextWindow() {
+GtkWidget *NewHiddenTextWindow(int scale) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK 2 text window");
-  gtk_window_set_default_size(GTK_WINDOW(window), 480, 263);
+  gtk_window_set_default_size(GTK_WINDOW(window), 480 * scale, 263 * scale);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget *view = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
@@ -175,8 +190,10 @@ GtkWidget *NewHiddenTextWindow() {
 
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
-  gtk_widget_show_all(NewMainWindow());
-  NewHiddenTextWindow();
+  int scale = Scale();
+  if (scale > 1) ScaleText(scale);
+  gtk_widget_show_all(NewMainWindow(scale));
+  NewHiddenTextWindow(scale);
   gtk_main();
   return 0;
 }

@@ -12,8 +12,11 @@ where the absolute figures do not. Processor time leaves out the time spent
 waiting for a processor, which is what a busy machine adds to exec->mapped.
 Last, with valgrind installed, one start of each under callgrind counts the
 instructions from exec to the event loop, a figure no load changes.
+All of it at each scale asked for: 1, an ordinary screen, and GDK_SCALE=2, a
+double-density one, which both programs follow; the calculator/bare ratios at
+every scale end the report, side by side.
 
-Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS]
+Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS] [--scales 1,2]
 """
 import argparse
 import contextlib
@@ -67,12 +70,14 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
-def program_environment(x_display):
+def program_environment(x_display, scale):
     """Both programs start alike: no user theme, no accessibility bridge, no
-    input-method or other loadable modules."""
+    input-method or other loadable modules, and the scale in GDK_SCALE."""
     env = dict(os.environ, DISPLAY=x_display, NO_AT_BRIDGE="1", GTK2_RC_FILES="/dev/null")
-    for name in ("GTK_MODULES", "GTK_IM_MODULE", "XMODIFIERS"):
+    for name in ("GTK_MODULES", "GTK_IM_MODULE", "XMODIFIERS", "GDK_SCALE", "ZORBEL3_SCALE"):
         env.pop(name, None)
+    if scale != 1:
+        env["GDK_SCALE"] = str(scale)
     return env
 
 
@@ -272,14 +277,58 @@ def print_instructions(instructions):
         print("%-12s %10.3f" % ("calc / bare", calculator / bare))
 
 
+def median_ratios(runs, instructions):
+    """The calculator/bare ratio of the medians of every figure, then that of
+    the instruction counts when they were counted."""
+    calculator, bare = runs["calculator"], runs["bare GTK 2"]
+    ratios = [statistics.median(run[figure] for run in calculator) / statistics.median(run[figure] for run in bare)
+              for figure in range(len(FIGURES))]
+    if len(instructions) == 2:
+        ratios.append(instructions["calculator"] / instructions["bare GTK 2"])
+    return ratios
+
+
+def print_ratios_by_scale(ratios):
+    """The ratios of median_ratios, one column per scale."""
+    print("calculator / bare GTK 2 by scale: ratio of the medians")
+    print("%-18s" % "figure" + "".join("%10s" % ("scale %g" % scale) for scale in ratios))
+    headings = ["%s %s" % (heading, unit) for heading, unit, _ in FIGURES] + ["instructions"]
+    for row, heading in enumerate(headings):
+        cells = [figures[row] if row < len(figures) else None for figures in ratios.values()]
+        print("%-18s" % heading + "".join("%10s" % ("-" if cell is None else "%.3f" % cell) for cell in cells))
+
+
+def measure(programs, watcher, env, runs_wanted, workdir):
+    """The runs of each program and their instruction counts, at one scale."""
+    for program in programs:  # one start each to fill the page cache, not counted
+        program.run_once(watcher, env)
+    runs = {program.name: [] for program in programs}
+    for number in range(runs_wanted):
+        # Alternate which program goes first, so a drift in the machine's
+        # load falls on both alike.
+        for program in (programs if number % 2 == 0 else programs[::-1]):
+            runs[program.name].append(program.run_once(watcher, env))
+    instructions = {}
+    if shutil.which("valgrind"):
+        for program in programs:
+            dump = Path(workdir) / ("%s-%s.callgrind" % (program.directory.name, env.get("GDK_SCALE", "1")))
+            instructions[program.name] = program.instructions_to_event_loop(watcher, env, dump)
+    return runs, instructions
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.environ.get("ZORBEL3_BUILD_DIR", "build"),
                         help="build directory, relative to the repository (default: build)")
     parser.add_argument("-n", "--runs", type=int, default=11, help="runs of each program (default: 11)")
+    parser.add_argument("--scales", default="1,2", help="whole-number scales to measure at (default: 1,2)")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
+    try:
+        scales = [int(scale) for scale in args.scales.split(",")]
+    except ValueError:
+        parser.error("--scales takes whole numbers separated by commas")
     build = REPO / args.build
     bare_binary = build / "bench" / "bare_window"
     calculator_binary = build / "app" / "zorbel3"
@@ -287,6 +336,7 @@ def main():
         sys.exit("%s is missing: build the benchmarks first" % bare_binary)
 
     server, x_display = start_xvfb()
+    measured = {}
     try:
         with tempfile.TemporaryDirectory(prefix="zorbel3-window-bench-") as workdir:
             programs = [Program("bare GTK 2", bare_binary, Path(workdir) / "bare")]
@@ -295,31 +345,27 @@ def main():
             else:
                 print("%s is not built: measuring the bare GTK 2 window only" % calculator_binary)
             watcher = MapWatcher(x_display)
-            env = program_environment(x_display)
-            for program in programs:  # one start each to fill the page cache, not counted
-                program.run_once(watcher, env)
-            runs = {program.name: [] for program in programs}
-            for number in range(args.runs):
-                # Alternate which program goes first, so a drift in the machine's
-                # load falls on both alike.
-                for program in (programs if number % 2 == 0 else programs[::-1]):
-                    runs[program.name].append(program.run_once(watcher, env))
-            instructions = {}
-            if shutil.which("valgrind"):
-                for program in programs:
-                    dump = Path(workdir) / ("%s.callgrind" % program.directory.name)
-                    instructions[program.name] = program.instructions_to_event_loop(watcher, env, dump)
+            for scale in scales:
+                measured[scale] = measure(programs, watcher, program_environment(x_display, scale), args.runs,
+                                          workdir)
     finally:
         server.terminate()
         server.wait()
 
-    print("%d runs each, private Xvfb, no window manager; memory %g s after the map" % (args.runs, SETTLE))
-    print_summary(runs)
-    if len(programs) == 2:
+    ratios = {}
+    for scale, (runs, instructions) in measured.items():
+        print("== scale %g: %d runs each, private Xvfb, no window manager; memory %g s after the map"
+              % (scale, args.runs, SETTLE))
+        print_summary(runs)
+        if len(programs) == 2:
+            print()
+            print_pairs(runs["calculator"], runs["bare GTK 2"])
+            ratios[scale] = median_ratios(runs, instructions)
         print()
-        print_pairs(runs["calculator"], runs["bare GTK 2"])
-    print()
-    print_instructions(instructions)
+        print_instructions(instructions)
+        print()
+    if ratios:
+        print_ratios_by_scale(ratios)
 
 
 if __name__ == "__main__":

@@ -3,9 +3,10 @@
 # a user, and checks what the desktop and the user get: the launcher, the
 # AppStream file and the manual pages pass their validators, the icons are
 # there at every size, zorbel3-eval evaluates, the window started through the
-# bin link opens on a private Xvfb with the same icon and keeps its files
-# beside the real program, the uninstall script removes everything but those
-# files, and a staged (DESTDIR) installation names the final paths.
+# bin link opens on a private Xvfb with the same icon and keeps its files beside the real
+# program, another user's files go to that user's own folder, the uninstall
+# script removes everything but the files beside the program, and a staged
+# (DESTDIR) installation names the final paths.
 #   install_check.sh BUILD_DIR PROGRAM_DIR UNINSTALL_SCRIPT
 # PROGRAM_DIR is where the window's program goes, relative to the prefix.
 set -euo pipefail
@@ -76,30 +77,39 @@ result=$("$prefix/bin/zorbel3-eval" '2*(12.7+8)*pi') || true
 
 # ---- the window, started through the link from another folder
 start_private_display
+source "$here/window_session.sh"
 
-mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && GTK2_RC_FILES=/dev/null NO_AT_BRIDGE=1 exec "$prefix/bin/zorbel3") &
-window_pid=$!
-pids+=($window_pid)
-if window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1) && [[ -n "$window" ]]; then
-  [[ $(xprop -id "$window" _NET_WM_ICON) == *'Icon (128 x 128)'* ]] || fail "the window has not the launcher's icon"
-  # Typed as a user types, into the focused window: the entry line has the focus.
-  xdotool windowfocus --sync "$window"
-  xdotool key ctrl+a
-  xdotool type '6*7'
-  xdotool key Return
-  /usr/bin/python3 "$here/close_window.py" "$window"
-  status=0
-  timeout 10 tail --pid="$window_pid" -f /dev/null || fail "the window did not end after a close request"
-  wait "$window_pid" || status=$?
-  [[ $status -eq 0 ]] || fail "the window ended with status $status"
-  folder=$(dirname "$program")
+folder=$(dirname "$program")
+has_launchers_icon() {
+  [[ $(xprop -id "$1" _NET_WM_ICON) == *'Icon (128 x 128)'* ]] || fail "the window has not the launcher's icon"
+}
+if on_window=has_launchers_icon window_session "$prefix/bin/zorbel3" '6*7'; then
   [[ -f "$folder/zorbel3.RAV" ]] || fail "no register file beside the program in $folder"
   grep -qxF '6*7' "$folder/zorbel3.SAV" 2>/dev/null || fail "no history file with 6*7 beside the program in $folder"
   stray=$(cd "$prefix/bin" && ls -A | grep -E '\.(SAV|RAV)$' || true)$(ls -A "$work/elsewhere")
   [[ -z "$stray" ]] || fail "data files beside the link or in the working folder: $stray"
 else
-  fail "the installed window did not open"
+  fail "the installed window did not open, type and close"
+fi
+
+# ---- another user, for whom the program's folder is root's: the files go to
+# that user's own folder, and root's files beside the program start them
+if [[ $(id -u) -eq 0 ]]; then
+  home="$work/home"
+  mkdir -m 755 "$home"
+  chown 65534:65534 "$home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_DATA_HOME HOME="$home")
+  own="$home/.local/share/zorbel3"
+  window_session "$prefix/bin/zorbel3" '1+1' "${as_user[@]}" || fail "the window did not open, type and close as another user"
+  window_session "$prefix/bin/zorbel3" '2+2' "${as_user[@]}" || fail "the window did not start again as another user"
+  [[ $(stat -c %a "$own" 2>/dev/null) == 700 ]] || fail "the user's folder $own is not there with mode 700"
+  [[ "$(cat "$own/zorbel3.SAV" 2>/dev/null)" == $'2+2\n1+1\n6*7' ]] ||
+    fail "the user's history holds: $(cat "$own/zorbel3.SAV" 2>&1)"
+  cmp -s "$own/zorbel3.RAV" "$folder/zorbel3.RAV" || fail "the user's registers did not start from root's file"
+  grep -qxF '6*7' "$folder/zorbel3.SAV" && ! grep -q '1+1' "$folder/zorbel3.SAV" ||
+    fail "the files beside the program changed: $(cat "$folder/zorbel3.SAV")"
+else
+  echo "skipped: the session of another user needs root to start the window as that user"
 fi
 
 # ---- uninstalling keeps the user's files

@@ -235,7 +235,7 @@ int main(int argc, char **argv) {
     StopXvfb();
     return 1;
   }
-  ApplyFormStyles({&kForm1Description, &kForm2Description});
+  Application.ApplyFormStyles({&kForm1Description, &kForm2Description});
   g_log_set_default_handler(FailOnWarnings, nullptr);
   int result = RUN_ALL_TESTS();
   StopXvfb();

@@ -13,6 +13,13 @@
 #include "gui_test_env.h"
 #include "state.h"
 
+// The widget whose text carries the font: the label inside a button.
+inline GtkWidget *TextWidget(const TControl &control) {
+  GtkWidget *inner = control.Inner();
+  if (GTK_IS_BUTTON(inner) && GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(inner)))) return gtk_bin_get_child(GTK_BIN(inner));
+  return inner;
+}
+
 // The window as the program starts it: the main window, then the help
 // window created hidden.
 class MainWindowTest : public ::testing::Test {
@@ -34,8 +41,10 @@ protected:
 
   // Makes the window as large as it may be, so that every control is shown.
   void Widen() {
-    gtk_window_resize(GTK_WINDOW(form_->Window()), kWidestWidth, kHighestHeight);
-    ASSERT_TRUE(gui::PumpUntil([&] { return ComboBoxWidth() == kWidestWidth - kEntryLineMargin; }));
+    int widest = form_->ScreenPixels(kWidestWidth);
+    gtk_window_resize(GTK_WINDOW(form_->Window()), widest, form_->ScreenPixels(kHighestHeight));
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return ComboBoxWidth() == widest - form_->ScreenPixels(kEntryLineMargin); }));
     gdk_window_process_all_updates();
     gui::Pump();
   }

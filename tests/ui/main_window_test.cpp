@@ -57,13 +57,6 @@ Color TextColorOf(GtkWidget *widget) {
                                                                         : style->fg[GTK_STATE_NORMAL]);
 }
 
-// The widget whose text carries the font: the label inside a button.
-GtkWidget *TextWidget(const TControl &control) {
-  GtkWidget *inner = control.Inner();
-  if (GTK_IS_BUTTON(inner) && GTK_IS_LABEL(gtk_bin_get_child(GTK_BIN(inner)))) return gtk_bin_get_child(GTK_BIN(inner));
-  return inner;
-}
-
 struct ExpectedFont {
   const char *family;  // the metric-compatible stand-in is accepted too
   const char *standIn;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The real program on denser screens of its own: GDK_SCALE, ZORBEL3_SCALE and
+# the display's Xft.dpi, read over X on a private Xvfb with no window
+# manager, so it needs no display and may run beside other tests.
+#   scale_window.sh ZORBEL3_BINARY
+set -euo pipefail
+binary=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../../scripts/private-display.sh"
+start_private_display
+
+# A copy in the scratch folder: the calculator keeps its files beside itself.
+cp "$binary" "$work/zorbel3"
+/usr/bin/python3 "$here/scale_window.py" "$work/zorbel3"
