@@ -42,8 +42,6 @@ bool ParseDisplayField(std::string_view text, int &field) {
   return true;
 }
 
-bool IsDegreeMode() { return Engine.AngleFactor != 1; }
-
 void PutLine(OutputBuffer &out, std::string_view text) {
   out.Reserve(OutputBuffer::kRecordRoom);
   PutShown(out, text);
@@ -141,6 +139,8 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool IsCommand(std::string_view line) { return line.starts_with(':'); }
+
+bool IsDegreeMode() { return Engine.AngleFactor != 1; }
 
 void RunCommand(std::string_view line, SessionState &session) {
   std::string_view words = TrimBlanks(line.substr(1));

@@ -22,5 +22,8 @@ bool IsCommand(std::string_view line);
 // standard error. Changes last to the end of the session.
 void RunCommand(std::string_view line, SessionState &session);
 
+// Whether angles are in degrees: radian mode sets the engine's angle factor to 1.
+bool IsDegreeMode();
+
 // Where the registers come from, as the banner and :help say it.
 void PutRegisterSource(OutputBuffer &out, std::string_view registerSource);

@@ -21,8 +21,8 @@ constexpr std::string_view kPrompt = "> ";
 constexpr int kDefaultColumns = 80;
 constexpr std::size_t kMatchGap = 2;
 
-// The functions used, typed as the library's header declares them; loaded once, by the first
-// session's editor.
+// The functions used, typed as the library's header declares them; loaded when a session
+// starts.
 struct Libedit {
   decltype(&el_init) Init = nullptr;
   decltype(&el_end) End = nullptr;
@@ -174,7 +174,7 @@ char *Prompt(EditLine *) {
 
 LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlierLines)
     : state_(std::make_unique<State>(out)) {
-  static const std::string unloaded = LoadLibedit();
+  std::string unloaded = LoadLibedit();
   if (!unloaded.empty()) {
     Complain("no line editing or recall (install libedit2): " + unloaded);
     return;

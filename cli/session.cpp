@@ -14,7 +14,6 @@
 #include "line_editor.h"
 #include "register_file.h"
 #include "short_text.h"
-#include "state.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
 #include "text_file.h"
@@ -47,7 +46,7 @@ void ReadTerminalAsUtf8() {
 void PutBanner(OutputBuffer &out, std::string_view registerSource) {
   out.Reserve(OutputBuffer::kRecordRoom);
   out.Put("zorbel3-eval " ZORBEL3_VERSION ", ");
-  out.Put(Engine.AngleFactor != 1 ? "degrees, " : "radians, ");
+  out.Put(IsDegreeMode() ? "degrees, " : "radians, ");
   PutRegisterSource(out, registerSource);
   out.Put("; :help for commands, Ctrl-D to end\n");
 }
