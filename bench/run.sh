@@ -28,25 +28,8 @@ echo "== FormatNumber: time per call (Google Benchmark)"
 "$build/bench/format_bench" --benchmark_min_time=0.1 2>/dev/null | grep -E '^(FormatNumber|Benchmark|-)'
 
 echo
-echo "== zorbel3-eval over 100,000 mixed expressions"
-mixed=$(mktemp)
-bench/make_expressions.py 100000 >"$mixed"
-start=$(date +%s%N)
-"$build/cli/zorbel3-eval" <"$mixed" >/dev/null || true
-elapsed_ns=$(($(date +%s%N) - start))
-echo "expressions per second: $((100000 * 1000000000 / elapsed_ns))"
-count_instructions() {
-  local log
-  log=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" \
-    "$build/cli/zorbel3-eval" <"$1" >/dev/null || true
-  grep -oP 'Collected : \K[0-9]+' "$log"
-  rm -f "$log"
-}
-with_lines=$(count_instructions "$mixed")
-start_up=$(count_instructions /dev/null)
-echo "instructions per expression, start-up excluded: $(((with_lines - start_up) / 100000))"
-rm -f "$mixed"
+echo "== zorbel3-eval: start-up, one-expression calls beside bc -l, a whole file"
+bench/eval_cli.py "$build/cli/zorbel3-eval"
 
 echo
 echo "== Window start-up at scale 1 and 2: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"

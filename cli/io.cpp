@@ -2,9 +2,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
+#include "options.h"
+#include "terminal_text.h"
+
+void Complain(std::string_view message) {
+  std::string line(kProgram);
+  line.append(": ");
+  if (isatty(STDERR_FILENO))
+    AppendShown(line, message);
+  else
+    line.append(message);
+  line.append("\n");
+  (void)!write(STDERR_FILENO, line.data(), line.size());
+}
+
 void LineReader::Fill() {
+  answers_.Flush();
   for (;;) {
     ssize_t n = read(fd_, buffer_ + end_, kCapacity - end_);
     if (n > 0) {

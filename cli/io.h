@@ -3,33 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-// Standard input read in large blocks and cut into lines; a line ends at LF and a CR right
-// before the LF is dropped. Only the first kLineHead bytes of a line are kept, which is more
-// than an expression may use, so no line, however long, needs more memory.
-class LineReader {
-public:
-  explicit LineReader(int fd) : fd_(fd) {}
-
-  // The next line without its line end; false at the end of the input. The view stays valid
-  // until the next call. A read error ends the input and sets Failed.
-  bool Next(std::string_view &line);
-  bool Failed() const { return failed_; }
-
-  static constexpr std::size_t kLineHead = 256;
-
-private:
-  // Reads more after the buffered bytes, or marks the end of the input.
-  void Fill();
-
-  static constexpr std::size_t kCapacity = 1 << 16;
-  int fd_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool longLine_ = false;  // the current line outgrew the buffer: only its head is kept
-  bool eof_ = false;
-  bool failed_ = false;
-  char buffer_[kCapacity];
-};
+// One line on standard error: the program's name, ": " and the message, shown escaped when
+// standard error is a terminal.
+void Complain(std::string_view message);
 
 // Everything written to standard output goes through one buffer, written out when it fills.
 class OutputBuffer {
@@ -56,6 +32,37 @@ private:
   static constexpr std::size_t kCapacity = 1 << 16;
   int fd_;
   std::size_t length_ = 0;
+  bool failed_ = false;
+  char buffer_[kCapacity];
+};
+
+// Standard input read in large blocks and cut into lines; a line ends at LF and a CR right
+// before the LF is dropped. Only the first kLineHead bytes of a line are kept, which is more
+// than an expression may use, so no line, however long, needs more memory.
+// The answers to the lines read so far go out before every read, which may wait for input
+// that a terminal or a program at the other end of a pipe sends only once it has them.
+class LineReader {
+public:
+  LineReader(int fd, OutputBuffer &answers) : fd_(fd), answers_(answers) {}
+
+  // The next line without its line end; false at the end of the input. The view stays valid
+  // until the next call. A read error ends the input and sets Failed.
+  bool Next(std::string_view &line);
+  bool Failed() const { return failed_; }
+
+  static constexpr std::size_t kLineHead = 256;
+
+private:
+  // Reads more after the buffered bytes, or marks the end of the input.
+  void Fill();
+
+  static constexpr std::size_t kCapacity = 1 << 16;
+  int fd_;
+  OutputBuffer &answers_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool longLine_ = false;  // the current line outgrew the buffer: only its head is kept
+  bool eof_ = false;
   bool failed_ = false;
   char buffer_[kCapacity];
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -14,40 +16,24 @@ void PutEscapedByte(OutputBuffer &out, unsigned char byte) {
   out.Put(kHexDigits[byte & 0xF]);
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at the start of `text`, 0 when it is not one.
-// Overlong forms, surrogates and code points above U+10FFFF are not valid.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i)
-    if (!IsContinuation(byte(i))) return 0;
-  unsigned char second = byte(1);
-  if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-  if (lead == 0xED && second > 0x9F) return 0;   // surrogate
-  if (lead == 0xF0 && second < 0x90) return 0;   // overlong
-  if (lead == 0xF4 && second > 0x8F) return 0;   // above U+10FFFF
-  return length;
-}
-
 }  // namespace
 
-void PutJsonString(OutputBuffer &out, std::string_view text) {
+void PutJsonString(OutputBuffer &out, std::string_view text, bool forTerminal) {
   out.Put('"');
   for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
-      std::size_t length = Utf8SequenceLength(text.substr(i));
-      if (length == 0) {
+      std::string_view sequence = text.substr(i, Utf8SequenceLength(text.substr(i)));
+      if (sequence.empty()) {
         PutEscapedByte(out, byte);
         ++i;
-      } else {
-        out.Put(text.substr(i, length));
-        i += length;
+        continue;
       }
+      if (forTerminal && IsC1Control(sequence))
+        PutEscapedByte(out, static_cast<unsigned char>(sequence[1]));  // U+0080 to U+009F
+      else
+        out.Put(sequence);
+      i += sequence.size();
       continue;
     }
     switch (byte) {
@@ -59,7 +45,7 @@ void PutJsonString(OutputBuffer &out, std::string_view text) {
       case '\r': out.Put("\\r"); break;
       case '\t': out.Put("\\t"); break;
       default:
-        if (byte < 0x20)
+        if (byte < 0x20 || (forTerminal && byte == 0x7F))
           PutEscapedByte(out, byte);
         else
           out.Put(static_cast<char>(byte));

@@ -20,7 +20,7 @@ struct Keyword {
 // rest, and the first that matches decides, so a longer word must come before
 // any shorter word that begins it (ASINH, ASIN, SINH, SIN; SQRT, SQR; INT, IN).
 // "C" comes last, so C1 is the constant C followed by the number 1, never a cell.
-constexpr std::array<Keyword, 57> kKeywords = {{
+constexpr std::array<Keyword, kKeywordCount> kKeywords = {{
     {"CAL", TokNumber, kCalorie},
     {"LN2", TokNumber, kLn2},
     {"LN10", TokNumber, kLn10},
@@ -399,6 +399,8 @@ std::uint16_t ScanSymbol() {
 }
 
 }  // namespace
+
+std::string_view KeywordSpelling(std::size_t index) { return kKeywords[index].word; }
 
 std::uint16_t NextToken() {
   Text &rest = Rest();

@@ -36,6 +36,11 @@ enum Token : std::uint16_t {
 };
 inline constexpr int kTokenCount = 32;
 
+// The language's words, in the order the tokenizer tests them: named constants,
+// function words and operator words, upper case.
+inline constexpr std::size_t kKeywordCount = 57;
+std::string_view KeywordSpelling(std::size_t index);
+
 // Cuts the next token off Engine.InputRest and leaves its attributes in
 // Engine.CurrentEntry.
 std::uint16_t NextToken();

@@ -98,6 +98,14 @@ TEST_F(EvalTest, PrintsWhatTheResultFieldShows) {
   EXPECT_EQ(run.err, "");
 }
 
+// Only a terminal gets control characters escaped: into a file or a pipe they go as they are.
+TEST_F(EvalTest, ControlCharactersPassUnchangedWhenNotWrittenToATerminal) {
+  Outcome run = Eval({"1+\x1b[31m", "2+\xC2\x9B", "3+\xFF"});
+  EXPECT_EQ(run.out, "Err \x1b\nErr \xC2\nErr \xFF\n");
+  run = Eval({"--json", "\x7F\xC2\x9B"});
+  EXPECT_TRUE(run.out.starts_with("{\"input\": \"\x7F\xC2\x9B\"")) << run.out;
+}
+
 TEST_F(EvalTest, ReadsStandardInputAndCarriesTheLastResult) {
   // CR LF line ends, an empty line, a failure that leaves "$" alone, a last line without LF.
   Outcome run = Eval({}, "1+1\r\n$*10\n\n  \t\n$+?\r\n$+1;next\r\n$-1");
@@ -268,7 +276,7 @@ TEST_F(EvalTest, HelpAndVersion) {
   Outcome help = Eval({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char *option : {"--rad", "--mode", "--precision", "--digits", "--comma", "--registers", "--json",
-                             "--help", "--version"})
+                             "--no-color", "--help", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   Outcome version = Eval({"--version"});
   EXPECT_EQ(version.status, 0);

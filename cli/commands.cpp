@@ -1,0 +1,170 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "format.h"
+#include "options.h"
+#include "register_file.h"
+#include "state.h"
+#include "terminal_text.h"
+
+namespace {
+
+// A command's work on its value (empty when none was given); false when the value is not one
+// it takes.
+using CommandRun = bool (*)(std::string_view value, SessionState &session);
+
+struct Command {
+  std::string_view name;
+  std::string_view value;  // what it takes, as :help shows it; empty for nothing
+  std::string_view help;
+  CommandRun run;
+};
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char &c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// A precision or digit count: a whole number from 2 to 17.
+bool ParseDisplayField(std::string_view text, int &field) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < kMinDisplayField || value > kMaxDisplayField) return false;
+  field = value;
+  return true;
+}
+
+void PutLine(OutputBuffer &out, std::string_view text) {
+  out.Reserve(OutputBuffer::kRecordRoom);
+  PutShown(out, text);
+  out.Put('\n');
+}
+
+bool Degrees(std::string_view value, SessionState &) {
+  if (!value.empty()) return false;
+  Engine.AngleFactor = Engine.DegreeFactor;
+  return true;
+}
+
+bool Radians(std::string_view value, SessionState &) {
+  if (!value.empty()) return false;
+  Engine.AngleFactor = 1;
+  return true;
+}
+
+bool SetMode(std::string_view value, SessionState &session) {
+  return ParseMode(value, session.evaluator.Settings().Mode);
+}
+
+bool SetPrecision(std::string_view value, SessionState &session) {
+  return ParseDisplayField(value, session.evaluator.Settings().Precision);
+}
+
+bool SetDigits(std::string_view value, SessionState &session) {
+  return ParseDisplayField(value, session.evaluator.Settings().Digits);
+}
+
+bool SetComma(std::string_view value, SessionState &session) {
+  if (value != "on" && value != "off") return false;
+  session.evaluator.Settings().SwapSeparators = value == "on";
+  return true;
+}
+
+bool ListRegisters(std::string_view value, SessionState &session) {
+  if (!value.empty()) return false;
+  for (const RegisterSlot &slot : Engine.Registers)
+    PutLine(session.out, RegisterLine(FormatRegisterValue(slot.Value).view(), slot.Name.view()));
+  return true;
+}
+
+bool Help(std::string_view value, SessionState &session);
+
+constexpr Command kCommands[] = {
+    {"deg", "", "angles in degrees", Degrees},
+    {"rad", "", "angles in radians", Radians},
+    {"mode", "NAME", "results written general, exponential, fixed, dotted or dollar", SetMode},
+    {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision},
+    {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits},
+    {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma},
+    {"registers", "", "the ten registers, as the window lists them", ListRegisters},
+    {"help", "", "this list", Help},
+};
+
+std::string Usage(const Command &command) {
+  std::string usage = ":" + std::string(command.name);
+  if (!command.value.empty()) usage.append(" ").append(command.value);
+  return usage;
+}
+
+bool Help(std::string_view value, SessionState &session) {
+  if (!value.empty()) return false;
+  OutputBuffer &out = session.out;
+  PutLine(out, "Commands, in force to the end of the session:");
+  std::size_t width = 0;
+  for (const Command &command : kCommands) width = std::max(width, Usage(command).size());
+  for (const Command &command : kCommands) {
+    std::string line = "  " + Usage(command);
+    line.resize(width + 4, ' ');
+    PutLine(out, line.append(command.help));
+  }
+  const DisplaySettings &settings = session.evaluator.Settings();
+  std::string now = std::string("Now: ") + (IsDegreeMode() ? "deg" : "rad") + ", mode " +
+                    std::string(ModeName(settings.Mode)) + ", precision " + std::to_string(settings.Precision) +
+                    ", digits " + std::to_string(settings.Digits) + ", comma " +
+                    (settings.SwapSeparators ? "on" : "off") + "; ";
+  out.Reserve(OutputBuffer::kRecordRoom);
+  PutShown(out, now);
+  PutRegisterSource(out, session.registerSource);
+  out.Put(".\n");
+  PutLine(out, "Tab completes a word; Up, Down and Ctrl-R recall earlier lines.");
+  PutLine(out, "Ctrl-C drops the line typed; Ctrl-D, or Ctrl-C on an empty line, ends.");
+  return true;
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsCommand(std::string_view line) { return line.starts_with(':'); }
+
+bool IsDegreeMode() { return Engine.AngleFactor != 1; }
+
+void RunCommand(std::string_view line, SessionState &session) {
+  std::string_view words = TrimBlanks(line.substr(1));
+  std::size_t blank = words.find_first_of(" \t");
+  std::string name = LowerCase(words.substr(0, blank));
+  std::string value = LowerCase(blank == std::string_view::npos ? "" : TrimBlanks(words.substr(blank)));
+  for (const Command &command : kCommands) {
+    if (command.name != name) continue;
+    if (!command.run(value, session)) {
+      session.out.Flush();
+      Complain("usage: " + Usage(command) + " (" + std::string(command.help) + ")");
+    }
+    return;
+  }
+  session.out.Flush();
+  Complain("unknown command :" + name + " (:help lists the commands)");
+}
+
+void PutRegisterSource(OutputBuffer &out, std::string_view registerSource) {
+  out.Reserve(OutputBuffer::kRecordRoom);
+  if (registerSource.empty()) {
+    out.Put("no register file");
+    return;
+  }
+  out.Put("registers from ");
+  PutShown(out, registerSource);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "evaluator.h"
+#include "io.h"
+
+// What the commands of a session change and show.
+struct SessionState {
+  Evaluator &evaluator;
+  OutputBuffer &out;
+  std::string_view registerSource;  // the register file read, empty for none
+};
+
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
+// A trimmed line that begins with ":" is a command: no expression can begin so.
+bool IsCommand(std::string_view line);
+
+// Runs the command on the trimmed line; an unknown command or a bad value says so in one line on
+// standard error. Changes last to the end of the session.
+void RunCommand(std::string_view line, SessionState &session);
+
+// Whether angles are in degrees: radian mode sets the engine's angle factor to 1.
+bool IsDegreeMode();
+
+// Where the registers come from, as the banner and :help say it.
+void PutRegisterSource(OutputBuffer &out, std::string_view registerSource);

@@ -1,0 +1,93 @@
+#include "history_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "io.h"
+#include "text_file.h"
+#include "user_folders.h"
+
+namespace {
+
+// Whether a file is at `path`; an error other than its absence counts as there, so that a
+// file that cannot be looked at is never taken for a missing one and overwritten.
+bool IsThere(const std::string &path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// The newest kHistoryLimit lines.
+void KeepNewest(std::vector<std::string> &lines) {
+  if (lines.size() > kHistoryLimit)
+    lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
+}
+
+// Holds an exclusive lock on a folder for as long as it lives; sessions that save at the
+// same moment take turns. Without the lock (a file system that refuses it) a save goes on.
+class FolderLock {
+public:
+  explicit FolderLock(const std::string &folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock &) = delete;
+  FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+  int fd_;
+};
+
+}  // namespace
+
+HistoryFile::HistoryFile(std::string folder)
+    : folder_(std::move(folder)), path_(folder_.empty() ? "" : folder_ + "/" + std::string(kHistoryFileName)) {}
+
+std::vector<std::string> HistoryFile::Load() {
+  std::vector<std::string> lines;
+  if (path_.empty()) {
+    Complain("no home folder: the lines of this session are not kept");
+    kept_ = false;
+  } else if (!LoadTextLines(path_, lines) && IsThere(path_)) {
+    Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");
+    kept_ = false;
+  }
+  KeepNewest(lines);
+  return lines;
+}
+
+void HistoryFile::Add(std::string_view line) {
+  if (!kept_) return;
+  pending_.emplace_back(line);
+  KeepNewest(pending_);
+  Save();
+}
+
+void HistoryFile::Save() {
+  try {
+    MakeUserFolder(folder_);
+    FolderLock lock(folder_);
+    std::vector<std::string> lines;
+    if (!LoadTextLines(path_, lines) && IsThere(path_))
+      throw std::runtime_error("Unable to read file \"" + path_ + "\"");
+    // A line repeated right after itself is kept once.
+    for (const std::string &line : pending_)
+      if (lines.empty() || lines.back() != line) lines.push_back(line);
+    KeepNewest(lines);
+    SaveTextLines(path_, lines);
+    pending_.clear();
+    failing_ = false;
+  } catch (const std::exception &failure) {
+    if (!failing_) Complain(std::string("history not saved: ") + failure.what());
+    failing_ = true;
+  }
+}

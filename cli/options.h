@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "format.h"
+
+inline constexpr int kExitAllGood = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+inline constexpr std::string_view kProgram = "zorbel3-eval";
+
+struct Options {
+  bool Radians = false;
+  bool Json = false;
+  bool NoColor = false;
+  DisplayMode Mode = ModeGeneral;
+  std::string_view PrecisionText = "17";
+  std::string_view DigitsText = "4";
+  bool Comma = false;
+  const char *RegisterFile = nullptr;
+  std::span<char *> Expressions;
+};
+
+// Options and expressions may mix; expressions keep their order. argv is rearranged so the
+// expressions stand together after the program name. --help and --version print and exit; a
+// usage error says so on standard error and exits with kExitUsage.
+Options ParseOptions(int argc, char **argv);
+
+// A display mode by its name (general, exponential, fixed, dotted, dollar) or number (0 to 4).
+bool ParseMode(std::string_view text, DisplayMode &mode);
+std::string_view ModeName(DisplayMode mode);

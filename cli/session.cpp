@@ -1,0 +1,84 @@
+#include "session.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "evaluator.h"
+#include "file_names.h"
+#include "history_file.h"
+#include "line_editor.h"
+#include "register_file.h"
+#include "short_text.h"
+#include "terminal_text.h"
+#include "text_encoding.h"
+#include "text_file.h"
+#include "user_folders.h"
+#include "window_registers.h"
+
+namespace {
+
+// The window's register file, read as the window reads it at start; its path, or empty when
+// there is none to read.
+std::string LoadWindowRegisters(const char *startArgument) {
+  std::string path = FindWindowRegisterFile(ExecutablePath(startArgument));
+  if (path.empty()) return path;
+  std::vector<std::string> lines;
+  if (!LoadTextLines(path, lines)) {
+    Complain("cannot read the register file " + path);
+    return "";
+  }
+  SetRegistersFromLines(lines);
+  return path;
+}
+
+// Typed text is read in the terminal's encoding, which the calculator's "°", "²" and "π" need
+// to be UTF-8.
+void ReadTerminalAsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void PutBanner(OutputBuffer &out, std::string_view registerSource) {
+  out.Reserve(OutputBuffer::kRecordRoom);
+  out.Put("zorbel3-eval " ZORBEL3_VERSION ", ");
+  out.Put(IsDegreeMode() ? "degrees, " : "radians, ");
+  PutRegisterSource(out, registerSource);
+  out.Put("; :help for commands, Ctrl-D to end\n");
+}
+
+}  // namespace
+
+int RunSession(const Options &options, const char *startArgument, OutputBuffer &out) {
+  std::string registerSource = options.RegisterFile != nullptr ? options.RegisterFile : LoadWindowRegisters(startArgument);
+  ReadTerminalAsUtf8();
+  PutBanner(out, registerSource);
+  out.Flush();
+
+  Evaluator evaluator(options, out, OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor)});
+  SessionState state{evaluator, out, registerSource};
+  HistoryFile history(UserStateFolder());
+  LineEditor editor(out, history.Load());
+  std::string line;
+  while (editor.Read(line)) {
+    // An over-long line is cut as the window cuts its entry, between two characters.
+    std::string_view entry = CutAtCharacter(line, kShortTextCapacity);
+    std::string_view cleaned = TrimBlanks(entry);
+    if (cleaned.empty()) continue;
+    std::string remembered(cleaned);
+    editor.Remember(remembered);
+    history.Add(remembered);
+    if (IsCommand(cleaned))
+      RunCommand(cleaned, state);
+    else
+      evaluator.Run(entry);
+  }
+  // The shell's prompt goes on a line of its own.
+  out.Put('\n');
+  out.Flush();
+  return kExitAllGood;
+}

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""zorbel3-eval as a person and as a program use it: typed into a pseudo-terminal, and driven
+line by line through pipes by a coprocess. Every wait is for output to appear, with a time
+limit that only a hang reaches.
+
+Usage: interactive_test.py ZORBEL3_EVAL WINDOW_PROGRAM BINDIR PROGRAMDIR
+  WINDOW_PROGRAM  the window's program as the build tree puts it
+  BINDIR, PROGRAMDIR  where an installation puts zorbel3-eval and the window's program
+"""
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+EVAL = WINDOW = BINDIR = PROGRAMDIR = ""
+PATIENCE = 20  # seconds to wait for output that should come at once
+UP = b"\x1b[A"
+CTRL_C, CTRL_D, CTRL_V, ESC = b"\x03", b"\x04", b"\x16", b"\x1b"
+
+REGISTER_FILE = (
+    " 4.2000000000000000E+0001    answer\n"
+    "-2.5000000000000000E+0000    \n"
+)
+
+
+class Terminal:
+    """One run of the program on its own pseudo-terminal."""
+
+    def __init__(self, argv, env):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        # A program started later must not hold this terminal open.
+        os.set_inheritable(self.fd, False)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.output = b""
+        self.seen = 0  # what earlier expectations consumed
+        self.status = None
+
+    def read_some(self, deadline):
+        ready, _, _ = select.select([self.fd], [], [], max(0, deadline - time.monotonic()))
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 4096)
+        except OSError:  # the program ended and closed the terminal
+            chunk = b""
+        self.output += chunk
+        return bool(chunk)
+
+    def expect(self, pattern):
+        """Waits for `pattern` (bytes, a regular expression) after what was seen already."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            match = re.compile(pattern).search(self.output, self.seen)
+            if match:
+                self.seen = match.end()
+                return match
+            if not self.read_some(deadline) and time.monotonic() >= deadline:
+                raise AssertionError(f"{pattern!r} not shown; the terminal shows {self.output[self.seen:]!r}")
+
+    def type(self, keys):
+        os.write(self.fd, keys)
+
+    def await_prompt(self):
+        """Waits for the prompt and for the editor to take the keys: libedit shows the prompt
+        before it turns the terminal's own echo off."""
+        self.expect(rb"> ")
+        deadline = time.monotonic() + PATIENCE
+        while termios.tcgetattr(self.fd)[3] & termios.ECHO:
+            if time.monotonic() >= deadline:
+                raise AssertionError("the terminal's echo stays on")
+            self.read_some(time.monotonic() + 0.01)
+
+    def enter(self, line):
+        """Types a line at the prompt, once the prompt is there."""
+        self.await_prompt()
+        self.type(line + b"\r")
+
+    def wait(self):
+        """The exit status, once the program has ended."""
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                while self.read_some(time.monotonic() + 0.5):
+                    pass
+                os.close(self.fd)
+                return self.status
+            self.read_some(time.monotonic() + 0.1)
+        raise AssertionError(f"still running; the terminal shows {self.output[self.seen:]!r}")
+
+    def hang_up(self):
+        """Closes the terminal under the program, as closing its window does."""
+        os.close(self.fd)
+        os.waitpid(self.pid, 0)
+
+    def stop(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+                os.close(self.fd)
+            except OSError:
+                pass
+
+
+class InteractiveTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="zorbel3-eval-pty-")
+        self.state = os.path.join(self.scratch, "state")
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.scratch,
+            "XDG_STATE_HOME": self.state,
+            "XDG_DATA_HOME": os.path.join(self.scratch, "data"),
+            "TERM": "xterm",
+            "LANG": "C.UTF-8",
+        }
+        self.terminals = []
+
+    def tearDown(self):
+        for terminal in self.terminals:
+            terminal.stop()
+        shutil.rmtree(self.scratch)
+
+    def start(self, *args, program=None, **env):
+        terminal = Terminal([program or EVAL, *args], {**self.env, **env})
+        self.terminals.append(terminal)
+        terminal.expect(rb"zorbel3-eval [0-9.]+, degrees, [^\r\n]*; :help for commands, Ctrl-D to end\r\n")
+        return terminal
+
+    def history(self):
+        with open(os.path.join(self.state, "zorbel3", "eval_history"), encoding="utf-8") as file:
+            return file.read().splitlines()
+
+    def test_each_answer_comes_before_the_next_line_is_typed(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(b"2+3")
+        terminal.expect(rb"\r\n5\r\n")
+        terminal.enter(b"$*2")
+        terminal.expect(rb"\r\n10\r\n")
+        terminal.enter(b"1/0")
+        terminal.expect(rb"\r\nErr /0\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+
+    def test_up_recalls_earlier_lines_and_they_survive_a_restart(self):
+        first = self.start(NO_COLOR="1")
+        first.enter(b"7*6")
+        first.expect(rb"\r\n42\r\n")
+        first.enter(b"1+1")
+        first.expect(rb"\r\n2\r\n")
+        first.enter(UP + UP)
+        first.expect(rb"\r\n42\r\n")
+        first.await_prompt()
+        first.type(CTRL_D)
+        self.assertEqual(first.wait(), 0)
+        self.assertEqual(self.history(), ["7*6", "1+1", "7*6"])
+
+        second = self.start(NO_COLOR="1")
+        second.enter(UP)
+        second.expect(rb"\r\n42\r\n")
+        second.enter(UP + UP)
+        second.expect(rb"\r\n2\r\n")
+
+    def test_two_sessions_at_once_keep_every_line_even_when_the_terminal_closes(self):
+        one = self.start(NO_COLOR="1")
+        two = self.start(NO_COLOR="1")
+        one.enter(b"1+1")
+        one.expect(rb"\r\n2\r\n")
+        two.enter(b"2+2")
+        two.expect(rb"\r\n4\r\n")
+        one.enter(b"3+3")
+        one.expect(rb"\r\n6\r\n")
+        one.expect(rb"> ")
+        two.expect(rb"> ")
+        one.hang_up()
+        two.hang_up()
+        self.assertEqual(self.history(), ["1+1", "2+2", "3+3"])
+
+    def test_tab_completes_the_languages_words_in_the_case_typed(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        terminal.type(b"sq\t")
+        terminal.expect(rb"\r\nsqr +sqrt *\r\n")
+        terminal.type(b"t(16)\r")
+        terminal.expect(rb"\r\n4\r\n")
+        terminal.await_prompt()
+        terminal.type(b"2*SQ\t")
+        terminal.expect(rb"\r\nSQR +SQRT *\r\n")
+        terminal.type(b"T(9)\r")
+        terminal.expect(rb"\r\n6\r\n")
+        terminal.await_prompt()
+        terminal.type(b"aco\t")
+        terminal.expect(rb"\r\nacos +acosh +acoth *\r\n")
+
+    def test_results_in_the_windows_colours_unless_told_not_to(self):
+        terminal = self.start()
+        terminal.enter(b"1+1")
+        terminal.expect(rb"\r\n\x1b\[34m2\x1b\[39m\r\n")
+        terminal.enter(b"1/0")
+        terminal.expect(rb"\r\n\x1b\[31mErr /0\x1b\[39m\r\n")
+        for args, env in (([], {"NO_COLOR": "1"}), (["--no-color"], {}), ([], {"TERM": "dumb"})):
+            plain = self.start(*args, **env)
+            plain.enter(b"1+1")
+            plain.expect(rb"\r\n2\r\n")
+            plain.enter(b"1/0")
+            plain.expect(rb"\r\nErr /0\r\n")
+            self.assertNotIn(b"\x1b[3", plain.output, (args, env))
+
+    def test_commands_change_how_results_are_written(self):
+        terminal = self.start(NO_COLOR="1")
+        cases = [
+            (b":mode fixed", None), (b"1/3", b"0.3333"),
+            (b":digits 2", None), (b":comma on", None), (b"1234.5", b"1234,50"),
+            (b":MODE Dotted", None), (b"1234.5", b"1.234,50"),
+            (b":mode 1", None), (b":precision 5", None), (b":comma off", None), (b"12345.67", b"1.2346E+04"),
+            (b":rad", None), (b"180\xc2\xb0", b"3.1416E+00"),
+            (b":deg", None), (b":mode general", None), (b"sin(30)", b"0.5"),
+        ]
+        for line, answer in cases:
+            terminal.enter(line)
+            if answer:
+                terminal.expect(rb"\r\n" + re.escape(answer) + rb"\r\n")
+            else:  # nothing but the next prompt
+                terminal.expect(re.escape(line) + rb"\r\n(?=> )")
+        # Each answer is what the piped mode prints under the same options.
+        piped = subprocess.run([EVAL, "--mode", "fixed", "1/3"], capture_output=True, check=True).stdout
+        self.assertEqual(piped, b"0.3333\n")
+
+    def test_bad_commands_say_so_and_the_session_goes_on(self):
+        terminal = self.start(NO_COLOR="1")
+        for line, message in ((b":frobnicate", rb"unknown command :frobnicate"),
+                              (b":precision 40", rb"usage: :precision N \("),
+                              (b":mode weird", rb"usage: :mode NAME \("),
+                              (b":deg now", rb"usage: :deg \(")):
+            terminal.enter(line)
+            terminal.expect(rb"\r\nzorbel3-eval: " + message + rb"[^\r\n]*\r\n(?=> )")
+        terminal.enter(b":help")
+        terminal.expect(rb"\r\n  :registers +the ten registers")
+        terminal.expect(rb"\r\nNow: deg, mode general, precision 17, digits 4, comma off; no register file\.")
+        terminal.enter(b"2^10")
+        terminal.expect(rb"\r\n1024\r\n")
+
+    def window_layout(self, eval_folder, window_program):
+        """A copy of zorbel3-eval beside a window program that holds a register file."""
+        program = os.path.join(self.scratch, eval_folder, "zorbel3-eval")
+        os.makedirs(os.path.dirname(program), exist_ok=True)
+        shutil.copy(EVAL, program)
+        window = os.path.normpath(os.path.join(os.path.dirname(program), window_program))
+        os.makedirs(os.path.dirname(window), exist_ok=True)
+        open(window, "w").close()
+        registers = os.path.splitext(window)[0] + ".RAV"
+        with open(registers, "w") as file:
+            file.write(REGISTER_FILE)
+        return program, registers
+
+    def test_registers_come_from_the_windows_register_file(self):
+        built = os.path.relpath(WINDOW, os.path.dirname(EVAL))
+        installed = os.path.relpath(os.path.join("/", PROGRAMDIR, os.path.basename(WINDOW)), os.path.join("/", BINDIR))
+        for name, folder, window in (("built", "build/cli", built), ("installed", os.path.join("prefix", BINDIR), installed)):
+            program, registers = self.window_layout(folder, window)
+            terminal = Terminal([program, "--no-color"], self.env)
+            self.terminals.append(terminal)
+            terminal.expect(rb", degrees, registers from " + re.escape(registers.encode()) + rb"; ")
+            terminal.enter(b":registers")
+            terminal.expect(rb"\r\n 4\.2000000000000000E\+0001    answer\r\n-2\.5000000000000000E\+0000    \r\n"
+                            + rb"( 0\.0000000000000000E\+0000    \r\n){8}(?=> )")
+            terminal.enter(b"reg(0)*reg(1)")
+            terminal.expect(rb"\r\n-105\r\n")
+            with open(registers) as file:
+                self.assertEqual(file.read(), REGISTER_FILE, name)
+
+        # Given on the command line, the file is read in place of the window's.
+        given = os.path.join(self.scratch, "given.RAV")
+        with open(given, "w") as file:
+            file.write(" 7.0000000000000000E+0000    seven\n")
+        terminal = self.start("--registers", given, NO_COLOR="1")
+        self.assertIn(b"registers from " + given.encode(), terminal.output)
+        terminal.enter(b"reg(0)")
+        terminal.expect(rb"\r\n7\r\n")
+
+        # Without a window program beside it, there is no register file.
+        alone = os.path.join(self.scratch, "alone", "zorbel3-eval")
+        os.makedirs(os.path.dirname(alone))
+        shutil.copy(EVAL, alone)
+        terminal = self.start(program=alone)
+        self.assertIn(b", degrees, no register file; ", terminal.output)
+
+    def test_ctrl_c_drops_the_line_and_ends_on_an_empty_one(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        terminal.type(b"99+1" + CTRL_C)
+        terminal.expect(rb"99\+1[^\n]*\^C\r\n")
+        terminal.enter(b"5")
+        terminal.expect(rb"\r\n5\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_C)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["5"])
+
+    def test_typed_control_characters_never_reach_the_terminal_raw(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(b"1+" + CTRL_V + ESC + b"[31mX")
+        terminal.expect(rb"\r\nErr \\x1b\r\n")
+        self.assertNotIn(b"\x1b[31m", terminal.output)
+
+        # A register name from a file is shown escaped too.
+        registers = os.path.join(self.scratch, "names.RAV")
+        with open(registers, "wb") as file:
+            file.write(b" 1.0000000000000000E+0000    \x1b]0;title\x07\xc2\x9b\xff\n")
+        terminal = self.start("--registers", registers, NO_COLOR="1")
+        terminal.enter(b":registers")
+        terminal.expect(rb"\r\n 1\.0000000000000000E\+0000    \\x1b\]0;title\\x07\\xc2\\x9b\\xff\r\n")
+
+    def test_arguments_answered_on_a_terminal_show_control_characters_escaped(self):
+        for args, shown in (([b"1+\x1b[31mX"], rb"Err \x1b"), (["--json", b"\x7f\xc2\x9b"], rb'{"input": "\u007f\u009b", ')):
+            terminal = Terminal([EVAL, *args], self.env)
+            self.terminals.append(terminal)
+            self.assertEqual(terminal.wait(), 1)
+            self.assertIn(shown, terminal.output)
+            self.assertNotIn(b"\x1b[31m", terminal.output)
+            self.assertNotIn(b"\x9b", terminal.output)
+
+    def test_an_over_long_line_is_cut_between_two_characters(self):
+        # "π" stands across the 255th byte: the window drops it whole, where a cut at the
+        # 255th byte would leave half of it.
+        line = b"2" + b" " * 253 + "π".encode() + b"+1"
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(line)
+        terminal.expect(rb"\r\n2\r\n")
+
+    def test_history_failures_say_so_once_and_the_session_goes_on(self):
+        # The state folder cannot be made: a file stands in its way.
+        blocker = os.path.join(self.scratch, "blocker")
+        open(blocker, "w").close()
+        terminal = self.start(NO_COLOR="1", XDG_STATE_HOME=blocker)
+        terminal.enter(b"1+1")
+        terminal.expect(rb"\r\nzorbel3-eval: history not saved: [^\r\n]*blocker[^\r\n]*(?=\r\n)")
+        terminal.expect(rb"\r\n2\r\n")
+        terminal.enter(b"2+2")
+        terminal.expect(rb"\r\n4\r\n> ")
+        self.assertEqual(terminal.output.count(b"history not saved"), 1)
+
+        # The history file cannot be read: it is left alone.
+        os.makedirs(os.path.join(self.state, "zorbel3", "eval_history"))
+        terminal = self.start(NO_COLOR="1")
+        terminal.expect(rb"zorbel3-eval: cannot read the history file [^\r\n]*\r\n")
+        terminal.enter(b"3+3")
+        terminal.expect(rb"\r\n6\r\n")
+        self.assertTrue(os.path.isdir(os.path.join(self.state, "zorbel3", "eval_history")))
+
+
+class CoprocessTest(unittest.TestCase):
+    def test_each_line_is_answered_while_the_input_stays_open(self):
+        process = subprocess.Popen([EVAL], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            for line, answer in ((b"2+3", b"5\n"), (b"$*2", b"10\n"), (b"1/0", b"Err /0\n"), (b"", b"\n")):
+                process.stdin.write(line + b"\n")
+                process.stdin.flush()
+                ready, _, _ = select.select([process.stdout], [], [], PATIENCE)
+                self.assertTrue(ready, f"no answer to {line!r}")
+                self.assertEqual(os.read(process.stdout.fileno(), 4096), answer)
+            process.stdin.close()
+            self.assertEqual(process.wait(PATIENCE), 1)
+        finally:
+            process.kill()
+            process.wait()
+
+
+if __name__ == "__main__":
+    EVAL, WINDOW, BINDIR, PROGRAMDIR = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3],
+                                        sys.argv[4])
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
