@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "utf8.h"
+#include "text_encoding.h"
 
 namespace {
 

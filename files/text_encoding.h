@@ -9,6 +9,18 @@
 
 bool IsValidUtf8(std::string_view text);
 
+// The length of the well-formed UTF-8 character at the start of `text`: 1 for
+// an ASCII byte, 2 to 4 for any other; 0 where the bytes form none (overlong
+// forms, surrogates, beyond U+10FFFF, cut short).
+std::size_t Utf8SequenceLength(std::string_view text);
+
+// Whether `character` is one of the C1 controls U+0080 to U+009F, which UTF-8
+// writes as 0xC2 followed by 0x80 to 0x9F.
+inline bool IsC1Control(std::string_view character) {
+  return character.size() == 2 && static_cast<unsigned char>(character[0]) == 0xC2 &&
+         static_cast<unsigned char>(character[1]) <= 0x9F;
+}
+
 // A line as the widgets can show it and a later save writes it back. Valid
 // UTF-8 stays as it is. A line that is not is read as Windows-1252, the
 // encoding of files written by single-byte editors on Windows, so that their

@@ -61,7 +61,8 @@ LIST
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort)
 [[ "$files" == "$(sort <<<"$want_files")" ]] || fail "the package holds:"$'\n'"$files"
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ "$depends" == *libgtk2.0-0* ]] || fail "Depends lacks the libraries found by shlibdeps: $depends"
+[[ "$depends" == *libgtk2.0-0* && "$depends" == *libedit2* ]] ||
+  fail "Depends lacks the libraries found by shlibdeps or the line editor: $depends"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/zorbel3.desktop |
   grep -qxF 'Exec=/usr/lib/zorbel3/zorbel3' || fail "the launcher does not start /usr/lib/zorbel3/zorbel3"
 
