@@ -6,27 +6,23 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <unistd.h>
 
+#include "data_files.h"
 #include "evaluator.h"
 #include "io.h"
 #include "options.h"
-#include "register_file.h"
 #include "session.h"
 #include "state.h"
-#include "text_file.h"
 
 namespace {
 
 // The register file as the window reads it at start.
 void LoadRegisters(const char *path) {
-  std::vector<std::string> lines;
-  if (!LoadTextLines(path, lines)) {
+  if (!LoadRegisterFile(path)) {
     Complain(std::string("cannot read register file ").append(path));
     std::exit(kExitUsage);
   }
-  SetRegistersFromLines(lines);
 }
 
 }  // namespace

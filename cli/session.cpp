@@ -2,21 +2,21 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
+#include "data_files.h"
 #include "evaluator.h"
 #include "file_names.h"
 #include "history_file.h"
 #include "line_editor.h"
-#include "register_file.h"
 #include "short_text.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
-#include "text_file.h"
 #include "user_folders.h"
 #include "window_registers.h"
 
@@ -27,12 +27,10 @@ namespace {
 std::string LoadWindowRegisters(const char *startArgument) {
   std::string path = FindWindowRegisterFile(ExecutablePath(startArgument));
   if (path.empty()) return path;
-  std::vector<std::string> lines;
-  if (!LoadTextLines(path, lines)) {
+  if (!LoadRegisterFile(path)) {
     Complain("cannot read the register file " + path);
     return "";
   }
-  SetRegistersFromLines(lines);
   return path;
 }
 
@@ -69,7 +67,9 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     std::string_view entry = CutAtCharacter(line, kShortTextCapacity);
     std::string_view cleaned = TrimBlanks(entry);
     if (cleaned.empty()) continue;
+    // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
+    std::replace_if(remembered.begin(), remembered.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     editor.Remember(remembered);
     history.Add(remembered);
     if (IsCommand(cleaned))

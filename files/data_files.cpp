@@ -7,22 +7,28 @@
 
 namespace {
 
-std::vector<std::string> LoadValidLines(const std::string &path) {
-  std::vector<std::string> lines;
-  LoadTextLines(path, lines);
+bool LoadValidLines(const std::string &path, std::vector<std::string> &lines) {
+  bool loaded = LoadTextLines(path, lines);
   for (std::string &line : lines)
     if (!IsValidUtf8(line) || line.find('\0') != std::string::npos) line = ValidUtf8Line(line);
-  return lines;
+  return loaded;
 }
 
 }  // namespace
 
 DataFileLines LoadDataFiles(const DataPlaces &places) {
   DataFileLines lines;
-  lines.History = LoadValidLines(places.History.Load);
-  lines.RegisterLines = LoadValidLines(places.Registers.Load);
+  LoadValidLines(places.History.Load, lines.History);
+  LoadValidLines(places.Registers.Load, lines.RegisterLines);
   SetRegistersFromLines(lines.RegisterLines);
   return lines;
+}
+
+bool LoadRegisterFile(const std::string &path) {
+  std::vector<std::string> lines;
+  if (!LoadValidLines(path, lines)) return false;
+  SetRegistersFromLines(lines);
+  return true;
 }
 
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines) {

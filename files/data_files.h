@@ -17,6 +17,11 @@ struct DataFileLines {
 // from the register lines.
 DataFileLines LoadDataFiles(const DataPlaces &places);
 
+// Reads a register file as the window does at start, its lines made valid
+// UTF-8 the same way, and sets the registers from it; false, with the
+// registers unchanged, when it cannot be read.
+bool LoadRegisterFile(const std::string &path);
+
 // Makes the user's folder where the files go there, writes the history when
 // it holds an entry (an empty one leaves the file of an earlier run alone),
 // then the register lines, always. Throws at the first folder or file that

@@ -30,13 +30,14 @@ DataFilePlace PlaceOf(const std::string &besideProgram, const std::string &userF
 
 }  // namespace
 
-DataPlaces FindDataPlaces(const std::string &executable) {
+DataPlaces FindDataPlaces(const std::string &executable, FilesBesideProgram beside) {
   std::string history = HistoryFileName(executable);
   std::string registers = RegisterFileName(executable);
   std::string folder = fs::path(executable).parent_path().string();
   std::string userFolder = UserDataFolder();
+  bool besideProgram = beside == FilesBesideProgram::WhereWritable && IsOwnFolder(folder.empty() ? "." : folder);
   // Without a home folder there is nowhere else to go.
-  if (IsOwnFolder(folder.empty() ? "." : folder) || userFolder.empty())
+  if (besideProgram || userFolder.empty())
     return {{history, history}, {registers, registers}, ""};
   return {PlaceOf(history, userFolder), PlaceOf(registers, userFolder), userFolder};
 }

@@ -9,6 +9,18 @@
 // data folder (UserDataFolder), under the same names; a file there is read
 // at start, else the one beside the program (so an administrator can give
 // every user a starting register file), else the file starts empty.
+//
+// A build for an installation that every user shares, such as a
+// distribution's package, keeps every user's files in their own folder,
+// root's too: root may write the program's folder, and files kept there would
+// become every user's starting files.
+enum class FilesBesideProgram { WhereWritable, Never };
+inline constexpr FilesBesideProgram kFilesBesideProgram =
+#ifdef ZORBEL3_FILES_PER_USER
+    FilesBesideProgram::Never;
+#else
+    FilesBesideProgram::WhereWritable;
+#endif
 
 struct DataFilePlace {
   std::string Load;  // read at start
@@ -24,4 +36,4 @@ struct DataPlaces {
 };
 
 // Decided once, when the window starts, so that reading and writing agree.
-DataPlaces FindDataPlaces(const std::string &executable);
+DataPlaces FindDataPlaces(const std::string &executable, FilesBesideProgram beside = kFilesBesideProgram);

@@ -14,12 +14,21 @@ namespace {
 
 constexpr std::string_view kOwnFolder = "/zorbel3";
 
+bool IsFolder(const char *path) {
+  struct stat info;
+  return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A home folder that is not there, as for a service's account, is none: the
+// calculator makes no home folder.
 std::string HomeFolder() {
   const char *home = std::getenv("HOME");
-  if (home && *home) return home;
   // A service or a cron job may run without HOME.
-  const passwd *account = ::getpwuid(::geteuid());
-  return account && account->pw_dir ? account->pw_dir : "";
+  if (!home || !*home) {
+    const passwd *account = ::getpwuid(::geteuid());
+    home = account ? account->pw_dir : nullptr;
+  }
+  return IsFolder(home) ? home : "";
 }
 
 std::string BaseFolder(const char *variable, std::string_view underHome) {

@@ -5,8 +5,8 @@
 // The folders of the user's own where the calculator keeps what it saves for
 // them, after the XDG base directories: a variable that is unset, empty or
 // not an absolute path gives way to its default under the home folder. Each
-// is the base folder with "zorbel3" added; empty when the user has no home
-// folder the system can name.
+// is the base folder with "zorbel3" added; empty when it would lie under a
+// home folder that the system cannot name or that is not there.
 
 // $XDG_DATA_HOME/zorbel3, by default ~/.local/share/zorbel3.
 std::string UserDataFolder();

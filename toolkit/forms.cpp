@@ -384,7 +384,7 @@ gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
 gboolean TForm::CompleteWindow(gpointer data) {
   auto *self = static_cast<TForm *>(data);
   if (const Picture *picture = self->form_.icon) {
-    if (GdkPixbuf *icon = PictureAt(*picture, self->scale_)) {
+    if (GdkPixbuf *icon = IconAt(*picture, self->scale_)) {
       gtk_window_set_icon(GTK_WINDOW(self->window_), icon);
       g_object_unref(icon);
     }

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include <algorithm>
+
 #include "screen_scale.h"
 
 // Pictures drawn for scale 1 are raw pixels: they stay where the program
@@ -26,4 +28,12 @@ GdkPixbuf *PictureAt(const Picture &picture, double scale) {
   GdkPixbuf *scaled = gdk_pixbuf_scale_simple(doubled, width, height, GDK_INTERP_HYPER);
   g_object_unref(doubled);
   return scaled;
+}
+
+GdkPixbuf *IconAt(const Picture &picture, double scale) {
+  GdkPixbuf *design = DecodePicture(picture.design);
+  if (!design) return nullptr;
+  int size = std::max(gdk_pixbuf_get_width(design), gdk_pixbuf_get_height(design));
+  g_object_unref(design);
+  return PictureAt(picture, std::min(scale, static_cast<double>(kLargestIconPixels) / size));
 }

@@ -12,3 +12,10 @@ GdkPixbuf *DecodePicture(const EmbeddedFile &file);
 // at any other, the double-size drawing, smoothly scaled where the size is
 // not its own.
 GdkPixbuf *PictureAt(const Picture &picture, double scale);
+
+// Window managers take window icons of up to this size; GTK refuses larger.
+inline constexpr int kLargestIconPixels = 256;
+
+// The picture as a window's icon: at `scale` times its design size, but no
+// larger than kLargestIconPixels.
+GdkPixbuf *IconAt(const Picture &picture, double scale);

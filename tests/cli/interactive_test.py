@@ -321,13 +321,25 @@ class InteractiveTest(unittest.TestCase):
         terminal.expect(rb"\r\nErr \\x1b\r\n")
         self.assertNotIn(b"\x1b[31m", terminal.output)
 
-        # A register name from a file is shown escaped too.
+        # A register name from a file is shown escaped too; a line that is no
+        # UTF-8 is read as Windows-1252, as the window reads it.
         registers = os.path.join(self.scratch, "names.RAV")
         with open(registers, "wb") as file:
-            file.write(b" 1.0000000000000000E+0000    \x1b]0;title\x07\xc2\x9b\xff\n")
+            file.write(b" 1.0000000000000000E+0000    \x1b]0;title\x07\xc2\x9b\n"
+                       b" 2.0000000000000000E+0000    L\xe4nge\n")
         terminal = self.start("--registers", registers, NO_COLOR="1")
         terminal.enter(b":registers")
-        terminal.expect(rb"\r\n 1\.0000000000000000E\+0000    \\x1b\]0;title\\x07\\xc2\\x9b\\xff\r\n")
+        terminal.expect(rb"\r\n 1\.0000000000000000E\+0000    \\x1b\]0;title\\x07\\xc2\\x9b\r\n"
+                        + re.escape(" 2.0000000000000000E+0000    Länge\r\n".encode()))
+
+    def test_a_line_break_typed_into_a_line_keeps_it_one_history_line(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(b"7" + CTRL_V + b"\r8")
+        terminal.expect(rb"\r\nErr [^\r\n]*\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["7 8"])
 
     def test_arguments_answered_on_a_terminal_show_control_characters_escaped(self):
         for args, shown in (([b"1+\x1b[31mX"], rb"Err \x1b"), (["--json", b"\x7f\xc2\x9b"], rb'{"input": "\u007f\u009b", ')):

@@ -58,6 +58,17 @@ TEST_F(DataPlacesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
   EXPECT_EQ(places.UserFolder, "");
 }
 
+// Built for an installation that every user shares, the program keeps even
+// root's files apart from everyone else's.
+TEST_F(DataPlacesTest, ABuildForEveryUserNeverWritesBesideTheProgram) {
+  DataPlaces places = FindDataPlaces(executable_, FilesBesideProgram::Never);
+  EXPECT_EQ(places.History.Load, besideHistory_);
+  EXPECT_EQ(places.History.Save, userFolder_ + "/calc.SAV");
+  EXPECT_EQ(places.Registers.Load, besideRegisters_);
+  EXPECT_EQ(places.Registers.Save, userFolder_ + "/calc.RAV");
+  EXPECT_EQ(places.UserFolder, userFolder_);
+}
+
 // A folder that everyone may write would mix everyone's history.
 TEST_F(DataPlacesTest, AFolderEveryoneWritesSendsTheFilesToTheUsersFolder) {
   fs::permissions(programFolder_, kEveryoneWrites);
@@ -101,6 +112,7 @@ TEST_F(DataPlacesTest, TheUsersFolderFollowsXdgDataHomeOrDefaultsUnderHome) {
       {"", dir_ / "home/.local/share/zorbel3"},
       {"relative/data", dir_ / "home/.local/share/zorbel3"},
   };
+  fs::create_directory(dir_ / "home");
   ScopedEnvironment home("HOME", (dir_ / "home").c_str());
   for (const Case &c : cases) {
     ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
@@ -108,6 +120,18 @@ TEST_F(DataPlacesTest, TheUsersFolderFollowsXdgDataHomeOrDefaultsUnderHome) {
   }
   ScopedEnvironment stateHome("XDG_STATE_HOME", nullptr);
   EXPECT_EQ(UserStateFolder(), dir_ / "home/.local/state/zorbel3");
+}
+
+// An account whose home is not there, as a service's, gets no folder under
+// it: the calculator makes no home folder.
+TEST_F(DataPlacesTest, AHomeFolderThatIsNotThereGivesNoUsersFolder) {
+  ScopedEnvironment home("HOME", (dir_ / "nonexistent").c_str());
+  ScopedEnvironment dataHome("XDG_DATA_HOME", nullptr);
+  EXPECT_EQ(UserDataFolder(), "");
+  fs::permissions(programFolder_, kEveryoneWrites);
+  DataPlaces places = FindDataPlaces(executable_);
+  EXPECT_EQ(places.History.Save, besideHistory_) << "nowhere else to go";
+  EXPECT_EQ(places.UserFolder, "");
 }
 
 // An administrator's register file beside the program starts every user's

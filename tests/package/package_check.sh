@@ -2,8 +2,8 @@
 # Builds the Debian package from a clean copy of the source as a packager
 # does, checks it with lintian and checks what it holds. As root, and when no
 # zorbel3 package is installed already, it then installs the package with
-# dpkg, runs the installed window and zorbel3-eval as an unprivileged user,
-# purges the package and checks that nothing of it is left.
+# dpkg, runs the installed window and zorbel3-eval as an unprivileged user and
+# the window as root, purges the package and checks that nothing of it is left.
 #   package_check.sh SOURCE_DIR VERSION
 set -euo pipefail
 source_dir=$(readlink -f "$1")
@@ -83,8 +83,14 @@ else
   window_session /usr/bin/zorbel3 '6*7' "${as_user[@]}" || fail "the installed window did not open, type and close"
   [[ "$(cat "$home/.local/share/zorbel3/zorbel3.SAV" 2>/dev/null)" == '6*7' ]] ||
     fail "the user's history: $(ls -lA "$home/.local/share/zorbel3" 2>&1)"
-  [[ -z "$(ls -A /usr/lib/zorbel3)" || "$(ls -A /usr/lib/zorbel3)" == zorbel3 ]] ||
-    fail "files beside the installed program: $(ls -A /usr/lib/zorbel3)"
+  # Root, who may write the program's folder, keeps its files apart too.
+  root_home="$work/root-home"
+  mkdir "$root_home"
+  window_session /usr/bin/zorbel3 '2+2' env -u XDG_DATA_HOME HOME="$root_home" ||
+    fail "the installed window did not open, type and close as root"
+  [[ "$(cat "$root_home/.local/share/zorbel3/zorbel3.SAV" 2>/dev/null)" == '2+2' ]] ||
+    fail "root's history: $(ls -lA "$root_home/.local/share/zorbel3" 2>&1)"
+  [[ "$(ls -A /usr/lib/zorbel3)" == zorbel3 ]] || fail "files beside the installed program: $(ls -A /usr/lib/zorbel3)"
 
   dpkg --purge zorbel3 >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --purge"; }
   ! dpkg-query -W zorbel3 >/dev/null 2>&1 || fail "zorbel3 is still known to dpkg after the purge"

@@ -17,18 +17,20 @@ from Xlib import X, Xatom, display
 TIMEOUT = 10  # seconds for the window, or for what it does next
 
 # The environment, the X resource Xft.dpi (None: the display has none), and
-# what the window shows: its client size at start and what the program
-# writes to standard error.
+# what the window shows: its client size at start, the size of its icon (None:
+# not looked at) and what the program writes to standard error.
 PASSED_OVER = 'zorbel3: ignoring %s="%s": not a %s\n'
 CASES = (
-    ({"GDK_SCALE": "2"}, None, (632, 132), ""),
-    ({}, "192", (632, 132), ""),
-    ({}, "144", (474, 99), ""),
-    ({}, "100", (316, 66), ""),
-    ({"ZORBEL3_SCALE": "1.5", "GDK_SCALE": "2"}, "192", (474, 99), ""),
-    ({"ZORBEL3_SCALE": "abc", "GDK_SCALE": "2"}, None, (632, 132),
+    ({"GDK_SCALE": "2"}, None, (632, 132), 256, ""),
+    ({}, "192", (632, 132), None, ""),
+    ({}, "144", (474, 99), None, ""),
+    ({}, "100", (316, 66), None, ""),
+    ({"ZORBEL3_SCALE": "1.5", "GDK_SCALE": "2"}, "192", (474, 99), None, ""),
+    ({"ZORBEL3_SCALE": "abc", "GDK_SCALE": "2"}, None, (632, 132), None,
      PASSED_OVER % ("ZORBEL3_SCALE", "abc", "number from 1 to 4")),
-    ({"ZORBEL3_SCALE": "5"}, "144", (474, 99), PASSED_OVER % ("ZORBEL3_SCALE", "5", "number from 1 to 4")),
+    ({"ZORBEL3_SCALE": "5"}, "144", (474, 99), None, PASSED_OVER % ("ZORBEL3_SCALE", "5", "number from 1 to 4")),
+    # Window managers take icons of up to 256 pixels.
+    ({"ZORBEL3_SCALE": "4"}, None, (1264, 264), 256, ""),
 )
 SCALE_SETTINGS = ("ZORBEL3_SCALE", "GDK_SCALE")
 
@@ -99,22 +101,25 @@ class Screen:
 
 
 def check_double_density(screen, window):
-    """At scale 2: the place, the limits, the icon and the size rule."""
+    """At scale 2: the place, the limits and the size rule."""
     if screen.place(window) != (502, 378):
         fail("the window stands at %d, %d, not 502, 378" % screen.place(window))
     hints = window.get_wm_normal_hints()
     limits = (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
     if limits != (630, 120, 2660, 300):
         fail("the size limits are %d x %d to %d x %d, not 630 x 120 to 2660 x 300" % limits)
-    icon = wait_for("window icon", lambda: window.get_full_property(screen.atom("_NET_WM_ICON"), Xatom.CARDINAL))
-    if tuple(icon.value[:2]) != (256, 256):
-        fail("the window icon is %d x %d, not 256 x 256" % tuple(icon.value[:2]))
     screen.resize_until(window, 4000, 1000, (2660, 300))
     screen.resize_until(window, 100, 50, (630, 120))
     screen.resize_until(window, 2660, 300, (2660, 300))
 
 
-def run(program, screen, settings, dpi, want_size, want_errors):
+def check_icon(screen, window, want):
+    icon = wait_for("window icon", lambda: window.get_full_property(screen.atom("_NET_WM_ICON"), Xatom.CARDINAL))
+    if tuple(icon.value[:2]) != (want, want):
+        fail("the window icon is %d x %d, not %d x %d" % (*icon.value[:2], want, want))
+
+
+def run(program, screen, settings, dpi, want_size, want_icon, want_errors):
     screen.set_resolution(dpi)
     env = {name: value for name, value in os.environ.items() if name not in SCALE_SETTINGS}
     env.update(settings, GTK2_RC_FILES="/dev/null", NO_AT_BRIDGE="1")
@@ -123,6 +128,8 @@ def run(program, screen, settings, dpi, want_size, want_errors):
         window = wait_for("window", lambda: screen.window_of(process.pid))
         if screen.size(window) != want_size:
             fail("the window starts at %d x %d, not %d x %d" % (*screen.size(window), *want_size))
+        if want_icon:
+            check_icon(screen, window, want_icon)
         if settings == {"GDK_SCALE": "2"}:
             check_double_density(screen, window)
     finally:
@@ -135,9 +142,9 @@ def run(program, screen, settings, dpi, want_size, want_errors):
 def main():
     program = os.path.abspath(sys.argv[1])
     screen = Screen()
-    for settings, dpi, size, errors in CASES:
+    for settings, dpi, size, icon, errors in CASES:
         try:
-            run(program, screen, settings, dpi, size, errors)
+            run(program, screen, settings, dpi, size, icon, errors)
         except Wrong as wrong:
             sys.exit("scale_window: with %s and Xft.dpi %s: %s" % (settings or "no scale set", dpi, wrong))
     print("scale_window: %d ways of setting the scale passed" % len(CASES))
