@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The real calculator where its files meet other windows and odd files:
 two windows of one user closed in either order, a history the user cannot
-read, a history that is a link to a FIFO, and what a save cut off by a crash
-left behind. Driven by real keys and clicks (xdotool) and read over AT-SPI on
+read, a history that is a link to a FIFO, and what a save cut off in its
+write left behind. Driven by real keys and clicks (xdotool) and read over AT-SPI on
 the current display and session bus. Usage: e2e_two_windows.py PROGRAM
 (Debian's python3 with python3-xlib and python3-pyatspi); exits 1 naming what
 is wrong."""
 import os
+import resource
 import shutil
 import signal
 import stat
@@ -79,9 +80,6 @@ def two_windows(program, base, first_closed):
     program, history, registers = fresh_folder(program, base)
     write(history, ["1+1"])
     write(registers, [ZERO] * 10)
-    leftover = os.path.join(os.path.dirname(history), ".zorbel3.SAV.1804289383")
-    with open(leftover, "w") as f:
-        f.write("1+1\n2+")
     stored_a = register_line(" 1.0100000000000000E+0002")
     stored_b = register_line(" 2.0200000000000000E+0002", "bee")
     a = Session(program)
@@ -101,8 +99,6 @@ def two_windows(program, base, first_closed):
     want[1], want[2] = stored_a, stored_b
     if read_lines(registers) != want:
         fail("%s closed first: the registers hold %r" % (first_closed, read_lines(registers)))
-    if os.path.exists(leftover):
-        fail("the temporary file of a cut-off save is still there")
 
 
 def unreadable_history(program, base):
@@ -161,6 +157,41 @@ def history_linked_to_fifo(program, base):
         fail("ended with status %d and %r" % (status, errors))
 
 
+def leftovers(folder):
+    return [name for name in os.listdir(folder) if name.startswith(".zorbel3.")]
+
+
+def cut_off_save(program, base):
+    """A save cut off by a signal in the middle of its write (the file size
+    limit's SIGXFSZ, as sure as a SIGKILL at that moment) leaves its temporary
+    file; the next save removes it."""
+    program, history, registers = fresh_folder(program, base)
+    folder = os.path.dirname(history)
+    big = ["%d*2+1" % n for n in range(100000)]
+    write(history, big)
+    limit = 65536
+    process = subprocess.Popen([program], cwd="/", stderr=subprocess.DEVNULL,
+                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+    window = find_window(process.pid, CAPTION)
+    if not window:
+        fail("the window did not appear")
+    send_close_request(window)
+    try:
+        status = process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the save was not cut off")
+    if status != -signal.SIGXFSZ or not leftovers(folder):
+        fail("the save was not cut off in its write: status %d, %r" % (status, os.listdir(folder)))
+    if read_lines(history) != big:
+        fail("a cut-off save changed the history")
+    Session(program).close()
+    if leftovers(folder):
+        fail("the next save left %r" % leftovers(folder))
+    if read_lines(history) != big or not os.path.exists(registers):
+        fail("the next save did not save")
+
+
 def main():
     program = sys.argv[1]
     base = tempfile.mkdtemp()
@@ -169,6 +200,7 @@ def main():
         two_windows(program, base, "A")
         two_windows(program, base, "B")
         history_linked_to_fifo(program, base)
+        cut_off_save(program, base)
         unreadable_history(program, base)
     finally:
         shutil.rmtree(base)

@@ -13,4 +13,4 @@ run_on_private_session_bus "$@"
 start_private_display
 export GTK_MODULES=gail:atk-bridge
 /usr/bin/python3 "$here/e2e_two_windows.py" "$binary"
-echo "e2e: two windows, an unreadable history and a link to a FIFO passed"
+echo "e2e: two windows, an unreadable history, a link to a FIFO and a cut-off save passed"
