@@ -56,6 +56,7 @@ void HistoryFile::Save() {
   try {
     MakeUserFolder(folder_);
     FolderLock lock(folder_);
+    if (lock.Held()) RemoveSaveLeftovers(ReplaceableFile(path_));
     std::vector<std::string> lines;
     if (!LoadTextLines(path_, lines) && IsThere(path_))
       throw std::runtime_error("Unable to read file \"" + path_ + "\"");

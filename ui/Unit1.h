@@ -92,14 +92,14 @@ private:
   void AppendRegisterReference();
 
   const DataPlaces places_;
-  // The files' lines as read at start, and the registers stored or named
-  // since: at a save they tell what this window did.
-  DataFileLines read_;
-  RegisterSet storedRegisters_;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.
   std::string currencySign_;
+  // The files' lines as read at start, and the registers stored or named
+  // since: at a save they tell what this window did.
+  DataFileLines read_;
+  RegisterSet storedRegisters_;
 };
 
 extern TForm1 *Form1;
