@@ -232,12 +232,12 @@ TEST_P(ScaledWindowTest, HelpWindowIsScaledWithItsTextBoxAndIcon) {
 
   TMemo &memo = help.Memo1;
   Place place = gui::PlaceIn(memo.Widget(), gtk_bin_get_child(GTK_BIN(help.Window())));
-  EXPECT_EQ(place.left, -2);
-  EXPECT_EQ(place.top, AtScale(-16, -12));
-  EXPECT_EQ(place.width, AtScale(962, 722));
-  EXPECT_EQ(place.height, AtScale(526, 395));
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.top, 0);
+  EXPECT_EQ(place.width, AtScale(956, 716));
+  EXPECT_EQ(place.height, AtScale(510, 383));
+  ExpectScrollBarWhole(help);
   GtkTextView *view = GTK_TEXT_VIEW(memo.Inner());
-  EXPECT_EQ(gtk_text_view_get_border_window_size(view, GTK_TEXT_WINDOW_TOP), AtScale(16, 12));
   EXPECT_EQ(gtk_text_view_get_left_margin(view), AtScale(4, 3));
   EXPECT_EQ(FontPixels(memo.Inner()), AtScale(30, 23));
   EXPECT_EQ(memo.Text(), gui::ReadFile(ZORBEL3_USER_GUIDE)) << "the user guide is the same at every scale";
