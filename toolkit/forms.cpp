@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "file_names.h"
 #include "handler_error.h"
@@ -33,8 +35,59 @@ Place ScaledPlace(const Place &place, double scale) {
           ToScreenPixels(place.height, scale)};
 }
 
+// What a font must show, scaled, no wider and no taller than the scale
+// allows: numbers and words.
+constexpr std::string_view kFittedTexts[] = {"-0123456789.,E+", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                             "abcdefghijklmnopqrstuvwxyz"};
+
+// A text's extent is drawn to whole pixels, at each end of the text, and
+// each glyph's width is rounded: a line may come out a little wider than
+// its scaled width, no more than the controls' inner margins take up.
+constexpr int kRoundingPixels = 1;
+constexpr double kWidthAllowance = 1.02;
+
+PangoRectangle TextExtent(PangoContext *context, FontStyle font, int pixels, std::string_view text) {
+  font.pixels = pixels;
+  PangoFontDescription *description = pango_font_description_from_string(PangoFontName(font).c_str());
+  PangoLayout *layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoRectangle extent;
+  pango_layout_get_pixel_extents(layout, nullptr, &extent);
+  g_object_unref(layout);
+  pango_font_description_free(description);
+  return extent;
+}
+
+bool FitsScaled(PangoContext *context, const FontStyle &font, int pixels, double scale) {
+  for (std::string_view text : kFittedTexts) {
+    PangoRectangle design = TextExtent(context, font, font.pixels, text);
+    PangoRectangle scaled = TextExtent(context, font, pixels, text);
+    if (scaled.width > design.width * scale * kWidthAllowance + kRoundingPixels ||
+        scaled.height > design.height * scale + kRoundingPixels)
+      return false;
+  }
+  return true;
+}
+
+// The design's size times the scale, or less where the glyphs, drawn to
+// whole pixels, would come out wider or taller than the scale: a text that
+// fits its control in the design fits it at every scale. Measured once for
+// each font and scale.
+int FittedPixels(const FontStyle &font, double scale) {
+  int pixels = ToScreenPixels(font.pixels, scale);
+  if (scale == kSmallestScale || font.family.empty()) return pixels;
+  static std::map<std::pair<std::string, double>, int> fitted;
+  auto [known, added] = fitted.try_emplace({PangoFontName(font), scale}, pixels);
+  if (!added) return known->second;
+  PangoContext *context = gdk_pango_context_get();
+  while (pixels > font.pixels && !FitsScaled(context, font, pixels, scale)) --pixels;
+  g_object_unref(context);
+  return known->second = pixels;
+}
+
 FontStyle ScaledFont(FontStyle font, double scale) {
-  font.pixels = ToScreenPixels(font.pixels, scale);
+  font.pixels = FittedPixels(font, scale);
   return font;
 }
 
