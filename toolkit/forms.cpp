@@ -485,7 +485,10 @@ TControl &TForm::Control(std::string_view name) const {
 // not when the event loop next waits, so the window maps while the program
 // goes on. The window comes with the time of the click or key that asked for
 // it: a window manager that guards against windows stealing the focus gives
-// the focus only to a window that the user's latest action asked for.
+// the focus only to a window that the user's latest action asked for. Some
+// (metacity, mutter) still map a new window without the focus where a window
+// kept above covers it, as the widened main window may: once mapped, it asks
+// for the focus again with that time.
 void TForm::Show() {
   gtk_window_deiconify(GTK_WINDOW(window_));
   GdkWindow *shown = gtk_widget_get_window(window_);
@@ -494,6 +497,7 @@ void TForm::Show() {
   GdkDisplay *display = gtk_widget_get_display(window_);
   guint32 time = gtk_get_current_event_time();
   if (time == GDK_CURRENT_TIME) time = gdk_x11_display_get_user_time(display);
+  if (!gtk_widget_get_mapped(window_)) focusWhenMapped_ = time;
   gtk_window_present_with_time(GTK_WINDOW(window_), time);
   gdk_display_flush(display);
 }
@@ -552,6 +556,10 @@ void TForm::OnRealize(GtkWidget *, TForm *self) {
 // controls and loading their fonts would hold the window up by a third.
 gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
   self->FitLimitsToScreen();
+  if (self->focusWhenMapped_) {
+    gdk_window_focus(gtk_widget_get_window(self->window_), *self->focusWhenMapped_);
+    self->focusWhenMapped_.reset();
+  }
   if (!self->completed_ && !self->completing_) self->completing_ = g_idle_add(&TForm::CompleteWindow, self);
   return FALSE;
 }

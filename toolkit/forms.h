@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -139,6 +140,7 @@ private:
   int width_, height_;
   int allocatedWidth_ = -1, allocatedHeight_ = -1;
   GdkGeometry limits_{};  // the size limits the window manager was given
+  std::optional<guint32> focusWhenMapped_;  // the time of the action that showed the window
   NotifyEvent onCreate_, onResize_;
   std::function<void(TObject &, bool &)> onCloseQuery_;
   std::function<void(TObject &, CloseAction &)> onClose_;

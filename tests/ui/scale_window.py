@@ -2,9 +2,9 @@
 """Starts the real calculator on the current display with each way of asking
 for a scale and reads its window over X, as a window manager would: the size
 and place at start, the size limits, the icon, and a setting that cannot be
-used named on standard error. At GDK_SCALE=2 and at 3, on a screen narrower than
-the widest window at 3, the window is resized past its
-limits straight on the server, with no window manager to hold it back.
+used named on standard error. At GDK_SCALE=2, and at 3 on a screen narrower
+than the widest window at 3, the window is resized past its limits straight
+on the server, with no window manager to hold it back.
 Usage: scale_window.py PROGRAM (Debian's python3 with python3-xlib); exits 1
 naming what is wrong."""
 import os
