@@ -488,7 +488,8 @@ TControl &TForm::Control(std::string_view name) const {
 // the focus only to a window that the user's latest action asked for. Some
 // (metacity, mutter) still map a new window without the focus where a window
 // kept above covers it, as the widened main window may: once mapped, it asks
-// for the focus again with that time.
+// for the focus again with that time. A window shown at start, asked for by
+// no action, is left to the window manager.
 void TForm::Show() {
   gtk_window_deiconify(GTK_WINDOW(window_));
   GdkWindow *shown = gtk_widget_get_window(window_);
@@ -497,7 +498,7 @@ void TForm::Show() {
   GdkDisplay *display = gtk_widget_get_display(window_);
   guint32 time = gtk_get_current_event_time();
   if (time == GDK_CURRENT_TIME) time = gdk_x11_display_get_user_time(display);
-  if (!gtk_widget_get_mapped(window_)) focusWhenMapped_ = time;
+  if (!gtk_widget_get_mapped(window_) && time != GDK_CURRENT_TIME) focusWhenMapped_ = time;
   gtk_window_present_with_time(GTK_WINDOW(window_), time);
   gdk_display_flush(display);
 }
