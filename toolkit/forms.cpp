@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -59,17 +60,6 @@ PangoRectangle TextExtent(PangoContext *context, FontStyle font, int pixels, std
   return extent;
 }
 
-bool FitsScaled(PangoContext *context, const FontStyle &font, int pixels, double scale) {
-  for (std::string_view text : kFittedTexts) {
-    PangoRectangle design = TextExtent(context, font, font.pixels, text);
-    PangoRectangle scaled = TextExtent(context, font, pixels, text);
-    if (scaled.width > design.width * scale * kWidthAllowance + kRoundingPixels ||
-        scaled.height > design.height * scale + kRoundingPixels)
-      return false;
-  }
-  return true;
-}
-
 // The design's size times the scale, or less where the glyphs, drawn to
 // whole pixels, would come out wider or taller than the scale: a text that
 // fits its control in the design fits it at every scale. Measured once for
@@ -81,7 +71,19 @@ int FittedPixels(const FontStyle &font, double scale) {
   auto [known, added] = fitted.try_emplace({PangoFontName(font), scale}, pixels);
   if (!added) return known->second;
   PangoContext *context = gdk_pango_context_get();
-  while (pixels > font.pixels && !FitsScaled(context, font, pixels, scale)) --pixels;
+  PangoRectangle design[std::size(kFittedTexts)];
+  for (std::size_t i = 0; i < std::size(kFittedTexts); ++i)
+    design[i] = TextExtent(context, font, font.pixels, kFittedTexts[i]);
+  auto fits = [&](int candidate) {
+    for (std::size_t i = 0; i < std::size(kFittedTexts); ++i) {
+      PangoRectangle scaled = TextExtent(context, font, candidate, kFittedTexts[i]);
+      if (scaled.width > design[i].width * scale * kWidthAllowance + kRoundingPixels ||
+          scaled.height > design[i].height * scale + kRoundingPixels)
+        return false;
+    }
+    return true;
+  };
+  while (pixels > font.pixels && !fits(pixels)) --pixels;
   g_object_unref(context);
   return known->second = pixels;
 }
@@ -555,6 +557,8 @@ void TForm::OnRealize(GtkWidget *, TForm *self) {
 // its first size; they follow when the event loop is next idle, after the
 // drawing. Rendering the icon for older window managers, measuring those
 // controls and loading their fonts would hold the window up by a third.
+// Mapped, the window has its frame and its monitor, and a window shown by a
+// click asks for the focus.
 gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
   self->FitLimitsToScreen();
   if (self->focusWhenMapped_) {

@@ -2,8 +2,9 @@
 # The real program under a desktop's window manager: the main window kept
 # above and within its size limits, the help window taking the focus when
 # the help box opens it, minimised, moved to another desktop and closed by
-# the window manager and brought back by the help box, the register panel by keyboard, and the files saved when the
-# window manager closes the main window. Runs a copy of the program in a
+# the window manager and brought back by the help box, the register panel
+# by keyboard, and the files saved when the window manager closes the main
+# window. Runs a copy of the program in a
 # scratch folder on a private Xvfb and a private session bus, so it needs no
 # display and may run beside other tests; for mutter, GNOME on Wayland, on
 # the Xwayland of a headless mutter instead.
