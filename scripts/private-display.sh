@@ -36,8 +36,12 @@ start_private_display() {
 start_private_wayland_session() {
   local log=$work/mutter.log display auth
   # Xwayland wants the folder of the X sockets writable by all and sticky, as
-  # /tmp is; made by mutter itself it would not be, for the next one.
+  # /tmp is; made by mutter itself it would not be, for the next one. Its
+  # owner sets it right, as an X server run by root does.
   mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
+  if [[ $(stat -c %a /tmp/.X11-unix) != 1777 && $(stat -c %u /tmp/.X11-unix) == $(id -u) ]]; then
+    chmod 1777 /tmp/.X11-unix
+  fi
   if [[ $(stat -c %a /tmp/.X11-unix) != 1777 ]]; then
     echo "/tmp/.X11-unix must have mode 1777 for Xwayland; it has $(stat -c %a /tmp/.X11-unix)" >&2
     exit 1
