@@ -19,7 +19,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev valgrind libxtst-dev
   xvfb xauth xdotool x11-utils
-  openbox xfwm4 metacity
+  openbox xfwm4 metacity mutter xwayland dbus
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
   python3 python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev

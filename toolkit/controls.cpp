@@ -500,8 +500,6 @@ GtkWidget *NewTextView(const ControlRow &row, double scale) {
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD);
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), ToScreenPixels(kMemoMargin, scale));
-  // A box placed partly above its window's edge keeps its first line in view.
-  if (row.place.top < 0) gtk_text_view_set_border_window_size(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TOP, -row.place.top);
   if (row.content) {
     std::string_view text = row.content->Text();
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.data(),

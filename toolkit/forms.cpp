@@ -2,7 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <utility>
 
 #include "file_names.h"
 #include "handler_error.h"
@@ -31,8 +36,60 @@ Place ScaledPlace(const Place &place, double scale) {
           ToScreenPixels(place.height, scale)};
 }
 
+// What a font must show, scaled, no wider and no taller than the scale
+// allows: numbers and words.
+constexpr std::string_view kFittedTexts[] = {"-0123456789.,E+", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                             "abcdefghijklmnopqrstuvwxyz"};
+
+// A text's extent is drawn to whole pixels, at each end of the text, and
+// each glyph's width is rounded: a line may come out a little wider than
+// its scaled width, no more than the controls' inner margins take up.
+constexpr int kRoundingPixels = 1;
+constexpr double kWidthAllowance = 1.02;
+
+PangoRectangle TextExtent(PangoContext *context, FontStyle font, int pixels, std::string_view text) {
+  font.pixels = pixels;
+  PangoFontDescription *description = pango_font_description_from_string(PangoFontName(font).c_str());
+  PangoLayout *layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoRectangle extent;
+  pango_layout_get_pixel_extents(layout, nullptr, &extent);
+  g_object_unref(layout);
+  pango_font_description_free(description);
+  return extent;
+}
+
+// The design's size times the scale, or less where the glyphs, drawn to
+// whole pixels, would come out wider or taller than the scale: a text that
+// fits its control in the design fits it at every scale. Measured once for
+// each font and scale.
+int FittedPixels(const FontStyle &font, double scale) {
+  int pixels = ToScreenPixels(font.pixels, scale);
+  if (scale == kSmallestScale || font.family.empty()) return pixels;
+  static std::map<std::pair<std::string, double>, int> fitted;
+  auto [known, added] = fitted.try_emplace({PangoFontName(font), scale}, pixels);
+  if (!added) return known->second;
+  PangoContext *context = gdk_pango_context_get();
+  PangoRectangle design[std::size(kFittedTexts)];
+  for (std::size_t i = 0; i < std::size(kFittedTexts); ++i)
+    design[i] = TextExtent(context, font, font.pixels, kFittedTexts[i]);
+  auto fits = [&](int candidate) {
+    for (std::size_t i = 0; i < std::size(kFittedTexts); ++i) {
+      PangoRectangle scaled = TextExtent(context, font, candidate, kFittedTexts[i]);
+      if (scaled.width > design[i].width * scale * kWidthAllowance + kRoundingPixels ||
+          scaled.height > design[i].height * scale + kRoundingPixels)
+        return false;
+    }
+    return true;
+  };
+  while (pixels > font.pixels && !fits(pixels)) --pixels;
+  g_object_unref(context);
+  return known->second = pixels;
+}
+
 FontStyle ScaledFont(FontStyle font, double scale) {
-  font.pixels = ToScreenPixels(font.pixels, scale);
+  font.pixels = FittedPixels(font, scale);
   return font;
 }
 
@@ -53,10 +110,28 @@ FormRow ScaledForm(FormRow form, double scale) {
   return form;
 }
 
-std::vector<ControlRow> ScaledRows(std::span<const ControlRow> rows, double scale) {
+// The client area of the window at its largest.
+Place LargestClientArea(const FormRow &form) {
+  return {0, 0, form.maxWidth - 2 * form.borderWidth, form.maxHeight - 2 * form.borderWidth};
+}
+
+Place Intersection(const Place &a, const Place &b) {
+  int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+  int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// A memo's scroll bar runs along its edge: the part of a memo that reaches
+// beyond the window's edge is left out, so the scroll bar shows whole.
+ControlRow KeptInView(ControlRow row, const Place &client) {
+  if (row.kind == ControlKind::Memo && row.parent.empty()) row.place = Intersection(row.place, client);
+  return row;
+}
+
+std::vector<ControlRow> ScaledRows(std::span<const ControlRow> rows, const FormRow &form, double scale) {
   std::vector<ControlRow> scaled;
   scaled.reserve(rows.size());
-  for (const ControlRow &row : rows) scaled.push_back(ScaledRow(row, scale));
+  for (const ControlRow &row : rows) scaled.push_back(KeptInView(ScaledRow(row, scale), LargestClientArea(form)));
   return scaled;
 }
 
@@ -89,7 +164,7 @@ std::string FormStyles(const FormDescription &description, double scale) {
 }
 
 // What the theme draws in pixels of its own, whatever the font: check marks
-// and radio dots, scroll bars, the drop-down arrow.
+// and radio dots, scroll bars, the drop-down arrow, focus lines.
 struct ThemeLength {
   GType (*kind)();    // of widget that has the style property
   const char *owner;  // the class that defines it
@@ -104,25 +179,100 @@ constexpr ThemeLength kThemeLengths[] = {
     {gtk_vscrollbar_get_type, "GtkScrollbar", "min-slider-length"},
     {gtk_scrolled_window_get_type, "GtkScrolledWindow", "scrollbar-spacing"},
     {gtk_combo_box_get_type, "GtkComboBox", "arrow-size"},
+    {gtk_widget_get_type, "GtkWidget", "focus-line-width"},
+    {gtk_widget_get_type, "GtkWidget", "focus-padding"},
 };
 
-// The length as the theme gives it to every widget of the kind.
+// The kinds of widget whose borders and frames the theme draws as wide as
+// their style's thickness: every kind the windows, their tooltips, drop-down
+// lists and the error box are made of.
+constexpr GType (*kBorderedKinds[])() = {
+    gtk_window_get_type,       gtk_entry_get_type,         gtk_button_get_type,    gtk_toggle_button_get_type,
+    gtk_check_button_get_type, gtk_radio_button_get_type,  gtk_frame_get_type,     gtk_scrolled_window_get_type,
+    gtk_tree_view_get_type,    gtk_text_view_get_type,     gtk_vscrollbar_get_type, gtk_menu_get_type,
+    gtk_menu_item_get_type,
+};
+
+// The style the theme gives every widget of the kind.
+GtkStyle *ThemeStyle(GType kind) {
+  GtkStyle *style = gtk_rc_get_style_by_paths(gtk_settings_get_default(), nullptr, nullptr, kind);
+  return style ? style : gtk_widget_get_default_style();
+}
+
 int ThemeValue(const ThemeLength &length) {
   GType kind = length.kind();
-  GtkStyle *style = gtk_rc_get_style_by_paths(gtk_settings_get_default(), nullptr, nullptr, kind);
-  if (!style) style = gtk_widget_get_default_style();
   gint value = 0;
-  gtk_style_get(style, kind, length.property, &value, nullptr);
+  gtk_style_get(ThemeStyle(kind), kind, length.property, &value, nullptr);
   return value;
 }
 
 // For every widget of the program, the error box and drop-down lists too.
-std::string ThemeStyles(double scale) {
+// A line of the theme's, scaled and rounded, stays at least a pixel wide, as
+// no scale is below 1.
+std::string ThemeLengthStyles(double scale) {
   std::string body;
   for (const ThemeLength &length : kThemeLengths)
     body += "  " + Copy(length.owner) + "::" + Copy(length.property) + " = " +
             std::to_string(ToScreenPixels(ThemeValue(length), scale)) + "\n";
   return "style \"scaled theme\" {\n" + body + "}\nwidget \"*\" style \"scaled theme\"\n";
+}
+
+// The thickness is a field of the style, not a property: each kind gets a
+// style of its own, matched by its class path, which leaves the theme's own
+// class styles as the theme wrote them, to be read again at another scale.
+std::string BorderStyles(double scale) {
+  std::string styles;
+  for (auto kind : kBorderedKinds) {
+    const GtkStyle *theme = ThemeStyle(kind());
+    std::string name = g_type_name(kind());
+    styles += "style \"scaled " + name + "\" {\n  xthickness = " +
+              std::to_string(ToScreenPixels(theme->xthickness, scale)) +
+              "\n  ythickness = " + std::to_string(ToScreenPixels(theme->ythickness, scale)) + "\n}\n" +
+              "widget_class \"*" + name + "\" style \"scaled " + name + "\"\n";
+  }
+  return styles;
+}
+
+std::string ThemeStyles(double scale) { return ThemeLengthStyles(scale) + BorderStyles(scale); }
+
+// The program's own setting, above the desktop's and the theme's.
+void SetFontResolution(double scale) {
+  gtk_settings_set_long_property(gtk_settings_get_default(), "gtk-xft-dpi", std::lround(FontResolution(scale) * 1024),
+                                 "zorbel3");
+}
+
+// A 32-bit property of a window (empty when it has none): on the root, what
+// the window manager says of the screen; on a window, of its frame.
+std::vector<long> Cardinals(GdkWindow *window, const char *name) {
+  GdkAtom type;
+  gint format = 0, bytes = 0;
+  guchar *data = nullptr;
+  std::vector<long> values;
+  if (gdk_property_get(window, gdk_atom_intern(name, FALSE), gdk_atom_intern("CARDINAL", FALSE), 0, G_MAXLONG, FALSE,
+                       &type, &format, &bytes, &data) &&
+      format == 32) {
+    const long *longs = reinterpret_cast<const long *>(data);
+    values.assign(longs, longs + bytes / static_cast<gint>(sizeof(long)));
+  }
+  g_free(data);
+  return values;
+}
+
+// The part of a monitor that windows may take: the monitor less the panels
+// the window manager keeps free on the current desktop (_NET_WORKAREA);
+// the whole monitor when no window manager says.
+GdkRectangle WorkArea(GdkScreen *screen, int monitor) {
+  GdkRectangle area;
+  gdk_screen_get_monitor_geometry(screen, monitor, &area);
+  GdkWindow *root = gdk_screen_get_root_window(screen);
+  std::vector<long> desktops = Cardinals(root, "_NET_WORKAREA"), current = Cardinals(root, "_NET_CURRENT_DESKTOP");
+  std::size_t at = current.empty() ? 0 : 4 * static_cast<std::size_t>(current[0]);
+  if (desktops.size() >= at + 4) {
+    GdkRectangle free{static_cast<int>(desktops[at]), static_cast<int>(desktops[at + 1]),
+                      static_cast<int>(desktops[at + 2]), static_cast<int>(desktops[at + 3])};
+    if (!gdk_rectangle_intersect(&area, &free, &area)) gdk_screen_get_monitor_geometry(screen, monitor, &area);
+  }
+  return area;
 }
 
 bool Resizable(const FormRow &form) { return form.minWidth != form.maxWidth || form.minHeight != form.maxHeight; }
@@ -159,7 +309,7 @@ TForm::TForm(const FormDescription &description)
     : description_(description),
       scale_(Application.Scale()),
       form_(ScaledForm(description.form, scale_)),
-      rows_(ScaledRows(description.controls, scale_)),
+      rows_(ScaledRows(description.controls, form_, scale_)),
       width_(form_.place.width),
       height_(form_.place.height) {
   BuildWindow();
@@ -185,13 +335,7 @@ void TForm::BuildWindow() {
   gtk_window_set_title(GTK_WINDOW(window_), Copy(form.caption).c_str());
   gtk_window_move(GTK_WINDOW(window_), form.place.left, form.place.top);
   gtk_window_set_default_size(GTK_WINDOW(window_), form.place.width, form.place.height);
-  GdkGeometry limits{};
-  limits.min_width = form.minWidth;
-  limits.min_height = form.minHeight;
-  limits.max_width = form.maxWidth;
-  limits.max_height = form.maxHeight;
-  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits,
-                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  FitLimitsToScreen();
   gtk_window_set_keep_above(GTK_WINDOW(window_), form.stayOnTop);
   if (!(form.borderIcons & (kMinimize | kMaximize)))
     gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
@@ -211,6 +355,33 @@ void TForm::BuildWindow() {
   g_signal_connect_after(window_, "size-allocate", G_CALLBACK(&TForm::OnSizeAllocate), this);
   g_signal_connect(window_, "realize", G_CALLBACK(&TForm::OnRealize), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&TForm::OnMapped), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&TForm::OnConfigure), this);
+}
+
+// The design's size limits, within the work area of the monitor the window
+// is on, less the window manager's frame: a window as large as its limits
+// allow then fits its screen, title buttons and all. Run again when the
+// window moves or the window manager frames it.
+void TForm::FitLimitsToScreen() {
+  GdkScreen *screen = gtk_widget_get_screen(window_);
+  GdkWindow *shown = gtk_widget_get_window(window_);
+  int monitor = shown ? gdk_screen_get_monitor_at_window(screen, shown)
+                      : gdk_screen_get_monitor_at_point(screen, form_.place.left, form_.place.top);
+  GdkRectangle area = WorkArea(screen, monitor);
+  std::vector<long> frame = shown ? Cardinals(shown, "_NET_FRAME_EXTENTS") : std::vector<long>{};
+  int frameWidth = frame.size() == 4 ? static_cast<int>(frame[0] + frame[1]) : 0;
+  int frameHeight = frame.size() == 4 ? static_cast<int>(frame[2] + frame[3]) : 0;
+  GdkGeometry limits{};
+  limits.max_width = std::max(1, std::min(form_.maxWidth, area.width - frameWidth));
+  limits.max_height = std::max(1, std::min(form_.maxHeight, area.height - frameHeight));
+  limits.min_width = std::min(form_.minWidth, limits.max_width);
+  limits.min_height = std::min(form_.minHeight, limits.max_height);
+  if (limits.min_width == limits_.min_width && limits.min_height == limits_.min_height &&
+      limits.max_width == limits_.max_width && limits.max_height == limits_.max_height)
+    return;
+  limits_ = limits;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits_,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
 // Controls beyond the window's first client area are built with the others,
@@ -314,14 +485,24 @@ TControl &TForm::Control(std::string_view name) const {
 // that, and asks the window manager to restore a window still shown, which
 // may also lie on another desktop. The requests go to the X server at once,
 // not when the event loop next waits, so the window maps while the program
-// goes on.
+// goes on. The window comes with the time of the click or key that asked for
+// it: a window manager that guards against windows stealing the focus gives
+// the focus only to a window that the user's latest action asked for. Some
+// (metacity, mutter) still map a new window without the focus where a window
+// kept above covers it, as the widened main window may: once mapped, it asks
+// for the focus again with that time. A window shown at start, asked for by
+// no action, is left to the window manager.
 void TForm::Show() {
   gtk_window_deiconify(GTK_WINDOW(window_));
   GdkWindow *shown = gtk_widget_get_window(window_);
   if (shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN))
     gdk_x11_window_move_to_current_desktop(shown);
-  gtk_window_present(GTK_WINDOW(window_));
-  gdk_display_flush(gtk_widget_get_display(window_));
+  GdkDisplay *display = gtk_widget_get_display(window_);
+  guint32 time = gtk_get_current_event_time();
+  if (time == GDK_CURRENT_TIME) time = gdk_x11_display_get_user_time(display);
+  if (!gtk_widget_get_mapped(window_) && time != GDK_CURRENT_TIME) focusWhenMapped_ = time;
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
+  gdk_display_flush(display);
 }
 
 void TForm::Hide() { gtk_widget_hide(window_); }
@@ -376,8 +557,20 @@ void TForm::OnRealize(GtkWidget *, TForm *self) {
 // its first size; they follow when the event loop is next idle, after the
 // drawing. Rendering the icon for older window managers, measuring those
 // controls and loading their fonts would hold the window up by a third.
+// Mapped, the window has its frame and its monitor, and a window shown by a
+// click asks for the focus.
 gboolean TForm::OnMapped(GtkWidget *, GdkEvent *, TForm *self) {
+  self->FitLimitsToScreen();
+  if (self->focusWhenMapped_) {
+    gdk_window_focus(gtk_widget_get_window(self->window_), *self->focusWhenMapped_);
+    self->focusWhenMapped_.reset();
+  }
   if (!self->completed_ && !self->completing_) self->completing_ = g_idle_add(&TForm::CompleteWindow, self);
+  return FALSE;
+}
+
+gboolean TForm::OnConfigure(GtkWidget *, GdkEventConfigure *, TForm *self) {
+  self->FitLimitsToScreen();
   return FALSE;
 }
 
@@ -410,12 +603,15 @@ void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<con
   // first control with a text.
   pango_cairo_font_map_get_default();
   gtk_init(&argc, &argv);
-  scale_ = ReadDisplayScale();
+  ChosenScale chosen = ReadDisplayScale();
+  scale_ = chosen.scale;
+  if (chosen.asked) SetFontResolution(scale_);
   ApplyFormStyles(forms);
 }
 
 void TApplication::SetScale(double scale) {
   scale_ = scale;
+  SetFontResolution(scale);
   ParseStyles();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -117,10 +118,12 @@ private:
   std::unique_ptr<TControl> NewControl(const ControlRow &row) const;
   TRadioButton *LastRadioButtonIn(std::string_view parent) const;
   void SetFocusChains();
+  void FitLimitsToScreen();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
+  static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *, TForm *self);
   static gboolean CompleteWindow(gpointer self);
 
   const FormDescription &description_;
@@ -136,6 +139,8 @@ private:
   bool completed_ = false;
   int width_, height_;
   int allocatedWidth_ = -1, allocatedHeight_ = -1;
+  GdkGeometry limits_{};  // the size limits the window manager was given
+  std::optional<guint32> focusWhenMapped_;  // the time of the action that showed the window
   NotifyEvent onCreate_, onResize_;
   std::function<void(TObject &, bool &)> onCloseQuery_;
   std::function<void(TObject &, CloseAction &)> onClose_;
@@ -150,8 +155,9 @@ public:
   void Initialize(int &argc, char **&argv, std::initializer_list<const FormDescription *> forms);
   // Screen pixels per pixel of the forms' design (see screen_scale.h).
   double Scale() const { return scale_; }
-  // The windows created from now on are built at `scale`, their fonts and
-  // the theme's lengths with them.
+  // The windows created from now on are built at `scale`, their fonts, the
+  // theme's lengths and borders and the text sized in points with them, as
+  // for a scale asked for by ZORBEL3_SCALE.
   void SetScale(double scale);
   // Parses the fonts and colours of the given forms into the toolkit, at the
   // scale, before any of their windows is built.

@@ -18,6 +18,7 @@ struct ScaleSource {
   bool whole;
   double lowest, highest;
   double perScale;  // units of the setting per unit of scale
+  bool asked;       // a scale asked of programs, not a resolution
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -61,26 +62,28 @@ void PassOver(const ScaleSource &source) {
 
 }  // namespace
 
-double ScaleFrom(const ScaleSettings &settings) {
+ChosenScale ScaleFrom(const ScaleSettings &settings) {
   const ScaleSource sources[] = {
-      {"ZORBEL3_SCALE", settings.zorbelScale, "number", false, kSmallestScale, kLargestScale, 1},
-      {"GDK_SCALE", settings.gdkScale, "whole number", true, kSmallestScale, kLargestScale, 1},
+      {"ZORBEL3_SCALE", settings.zorbelScale, "number", false, kSmallestScale, kLargestScale, 1, true},
+      {"GDK_SCALE", settings.gdkScale, "whole number", true, kSmallestScale, kLargestScale, 1, true},
       {"Xft.dpi", settings.xftDpi, "number of dots per inch", false, 1, kLargestScale * kDesignDotsPerInch,
-       kDesignDotsPerInch},
+       kDesignDotsPerInch, false},
   };
   for (const ScaleSource &source : sources) {
     if (!source.value || !*source.value) continue;
-    if (std::optional<double> scale = ScaleOf(source)) return *scale;
+    if (std::optional<double> scale = ScaleOf(source)) return {*scale, source.asked};
     PassOver(source);
   }
-  return kSmallestScale;
+  return {kSmallestScale, false};
 }
 
 // Xft.dpi is read as Xft and cairo read it: from the resources the display
 // carries, or the user's resource files.
-double ReadDisplayScale() {
+ChosenScale ReadDisplayScale() {
   Display *display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   return ScaleFrom({g_getenv("ZORBEL3_SCALE"), g_getenv("GDK_SCALE"), XGetDefault(display, "Xft", "dpi")});
 }
+
+double FontResolution(double scale) { return kDesignDotsPerInch * scale; }
 
 int ToScreenPixels(int designPixels, double scale) { return static_cast<int>(std::lround(designPixels * scale)); }

@@ -17,15 +17,27 @@ struct ScaleSettings {
   const char *xftDpi;       // the X resource Xft.dpi: dots per inch
 };
 
+// A scale and whether the program was asked for it (ZORBEL3_SCALE or
+// GDK_SCALE) rather than finding it in the display's resolution.
+struct ChosenScale {
+  double scale;
+  bool asked;
+};
+
 // The scale the first usable setting gives: ZORBEL3_SCALE, else GDK_SCALE,
 // else Xft.dpi divided by 96 to the nearest quarter when that is 1.25 or
 // more, else 1. A setting that cannot be used is named with its value in a
 // line on standard error and passed over.
-double ScaleFrom(const ScaleSettings &settings);
+ChosenScale ScaleFrom(const ScaleSettings &settings);
 
 // The scale for the display the toolkit has opened: the environment, then
 // the display's X resources.
-double ReadDisplayScale();
+ChosenScale ReadDisplayScale();
+
+// The font resolution, in dots per inch, that sizes the text the toolkit
+// sets in points (tooltips, the error box) at a scale the program was asked
+// for. A scale read from Xft.dpi needs none: the toolkit reads Xft.dpi too.
+double FontResolution(double scale);
 
 // A length of the design in screen pixels: the one rounding rule.
 int ToScreenPixels(int designPixels, double scale);

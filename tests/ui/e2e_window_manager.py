@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Drives the real calculator under a running window manager as a person and
-the desktop would: clicks and keys by xdotool, the window manager's own
-requests (minimise, maximise, move to a desktop, close) by EWMH and ICCCM
-client messages, its answers read from the window properties it sets, and
-AT-SPI to find and read the controls. Usage: e2e_window_manager.py WM PROGRAM;
-exits 1 naming what it saw."""
+"""Drives the real calculator under a running window manager (for mutter, on
+its Xwayland) as a person and the desktop would: clicks and keys by xdotool,
+the window manager's own requests (minimise, maximise, move to a desktop,
+close) by EWMH and ICCCM client messages, its answers read from the window
+properties it sets, and AT-SPI to find and read the controls. Usage:
+e2e_window_manager.py WM PROGRAM; exits 1 naming what it saw."""
 import os
 import sys
 import time
@@ -15,7 +15,7 @@ from calculator_session import Session, fail, read_lines, wait_for
 from Xlib import X, Xatom, Xutil, display, error, protocol
 
 # What each window manager calls itself on its check window.
-WM_NAMES = {"openbox": "Openbox", "xfwm4": "Xfwm4", "metacity": "Metacity"}
+WM_NAMES = {"openbox": "Openbox", "xfwm4": "Xfwm4", "metacity": "Metacity", "mutter": "Mutter"}
 HELP_CAPTION = "Help to Zorbel 3"
 NARROWEST, WIDEST, LOWEST, HIGHEST = 315, 1330, 60, 150
 NAMES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
@@ -61,9 +61,15 @@ def viewable(window):
         return False
 
 
+def user_time(window):
+    """The time of the user's last action in the window, as its program says."""
+    holder = prop(window, "_NET_WM_USER_TIME_WINDOW")
+    return prop(d.create_resource_object("window", holder[0]) if holder else window, "_NET_WM_USER_TIME")
+
+
 def describe(window):
-    return "WM_STATE %s, _NET_WM_STATE %s, desktop %s, %s" % (
-        wm_state(window), net_wm_state(window), prop(window, "_NET_WM_DESKTOP"),
+    return "WM_STATE %s, _NET_WM_STATE %s, desktop %s, user time %s, %s" % (
+        wm_state(window), net_wm_state(window), prop(window, "_NET_WM_DESKTOP"), user_time(window),
         "viewable" if viewable(window) else "not viewable")
 
 
@@ -163,19 +169,34 @@ def shown_normally(window):
     return viewable(window) and wm_state(window) == NORMAL and "_NET_WM_STATE_HIDDEN" not in net_wm_state(window)
 
 
+def largest_size(main):
+    """The design's largest size, within the work area less the frame."""
+    desktop = (prop(root, "_NET_CURRENT_DESKTOP") or [0])[0]
+    work = prop(root, "_NET_WORKAREA") or []
+    screen = d.screen()
+    width, height = (work[4 * desktop + 2], work[4 * desktop + 3]) if len(work) >= 4 * desktop + 4 else (
+        screen.width_in_pixels, screen.height_in_pixels)
+    left, right, top, bottom = prop(main, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+    return min(WIDEST, width - left - right), min(HIGHEST, height - top - bottom)
+
+
 def check_main_window(main):
     poll("the main window to be kept above", lambda: "_NET_WM_STATE_ABOVE" in net_wm_state(main),
          lambda: describe(main))
-    hints = main.get_wm_normal_hints()
-    limits = (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
-    both = Xutil.PMinSize | Xutil.PMaxSize
-    if hints.flags & both != both or limits != (NARROWEST, LOWEST, WIDEST, HIGHEST):
-        fail("the main window's WM_NORMAL_HINTS give the limits %r (flags %#x)" % (limits, hints.flags))
+    poll("the main window to be framed", lambda: prop(main, "_NET_FRAME_EXTENTS"), lambda: describe(main))
+
+    def limits():
+        hints = main.get_wm_normal_hints()
+        return hints.flags & (Xutil.PMinSize | Xutil.PMaxSize), (
+            hints.min_width, hints.min_height, hints.max_width, hints.max_height)
+    want = (Xutil.PMinSize | Xutil.PMaxSize, (NARROWEST, LOWEST) + largest_size(main))
+    poll("the main window's WM_NORMAL_HINTS to give the limits %r" % (want[1],), lambda: limits() == want, limits)
 
 
 def within_limits(window):
     geometry = window.get_geometry()
-    return NARROWEST <= geometry.width <= WIDEST and LOWEST <= geometry.height <= HIGHEST
+    widest, highest = largest_size(window)
+    return NARROWEST <= geometry.width <= widest and LOWEST <= geometry.height <= highest
 
 
 def size(window):
@@ -201,7 +222,7 @@ def maximise(main, marker):
     marker.barrier()
 
 
-def help_comes_back(session, marker):
+def help_comes_back(wm, session, marker):
     """The help window minimised, moved to another desktop and closed by the
     window manager; the help box brings it back each time, shown normally,
     on the current desktop and raised."""
@@ -218,6 +239,14 @@ def help_comes_back(session, marker):
     poll("the help window", lambda: one_help_window() and shown_normally(one_help_window()),
          lambda: [describe(w) for w in help_windows()])
     help = one_help_window()
+    # Asked for by a click, it takes the focus, though the widened main
+    # window, kept above, covers part of it.
+    def active():
+        return (prop(root, "_NET_ACTIVE_WINDOW") or [0])[0]
+    poll("the help window to take the focus", lambda: active() == help.id
+         and "_NET_WM_STATE_DEMANDS_ATTENTION" not in net_wm_state(help),
+         lambda: "%s; the active window is %s, %r, user time %s" % (
+             describe(help), hex(active()), name_of(active()), user_time(d.create_resource_object("window", active()))))
 
     def hidden():
         return not viewable(help) and help.id not in (prop(root, "_NET_CLIENT_LIST") or [])
@@ -229,24 +258,30 @@ def help_comes_back(session, marker):
         poll("the help box to bring the help window back " + what, lambda: shown_normally(help),
              lambda: describe(help))
         current = prop(root, "_NET_CURRENT_DESKTOP")
-        if prop(help, "_NET_WM_DESKTOP") != current:
+        if current is not None and prop(help, "_NET_WM_DESKTOP") != current:
             fail("the help window came back %s on desktop %s; the current one is %s"
                  % (what, prop(help, "_NET_WM_DESKTOP"), current))
         poll("the help window to come back raised " + what, lambda: stacked_above(help, marker.window), stacking)
 
+    # mutter minimises no window that has no minimise button, as the help
+    # window has none; the others do when asked.
     marker.raise_over(help)
-    ask_window_manager(help, "WM_CHANGE_STATE", [ICONIC])
-    poll("the window manager to minimise the help window", lambda: wm_state(help) == ICONIC, lambda: describe(help))
-    brought_back("after a minimise")
+    if wm != "mutter":
+        ask_window_manager(help, "WM_CHANGE_STATE", [ICONIC])
+        poll("the window manager to minimise the help window", lambda: wm_state(help) == ICONIC,
+             lambda: describe(help))
+    brought_back("after a minimise" if wm != "mutter" else "after it was covered")
 
-    if (prop(root, "_NET_NUMBER_OF_DESKTOPS") or [1])[0] < 2:
-        ask_window_manager(root, "_NET_NUMBER_OF_DESKTOPS", [2])
-    elsewhere = 1 - prop(root, "_NET_CURRENT_DESKTOP")[0]
-    marker.raise_over(help)
-    ask_window_manager(help, "_NET_WM_DESKTOP", [elsewhere, 2])
-    poll("the window manager to move the help window to desktop %d" % elsewhere,
-         lambda: prop(help, "_NET_WM_DESKTOP") == [elsewhere], lambda: describe(help))
-    brought_back("from another desktop")
+    # mutter on its own, with no GNOME Shell, tells of no desktops.
+    if prop(root, "_NET_CURRENT_DESKTOP") is not None:
+        if (prop(root, "_NET_NUMBER_OF_DESKTOPS") or [1])[0] < 2:
+            ask_window_manager(root, "_NET_NUMBER_OF_DESKTOPS", [2])
+        elsewhere = 1 - prop(root, "_NET_CURRENT_DESKTOP")[0]
+        marker.raise_over(help)
+        ask_window_manager(help, "_NET_WM_DESKTOP", [elsewhere, 2])
+        poll("the window manager to move the help window to desktop %d" % elsewhere,
+             lambda: prop(help, "_NET_WM_DESKTOP") == [elsewhere], lambda: describe(help))
+        brought_back("from another desktop")
 
     # Closed by the window manager: the box stays checked; unchecked it does
     # nothing, checked again it opens a new help window.
@@ -308,10 +343,10 @@ def main():
     # Widened beyond its limits, the window stops at them and shows the panel.
     main_window.configure(width=2000, height=400)
     d.sync()
-    poll("the main window to take its widest size", lambda: size(main_window) == "%d x %d" % (WIDEST, HIGHEST),
+    poll("the main window to take its widest size", lambda: size(main_window) == "%d x %d" % largest_size(main_window),
          lambda: size(main_window))
     stored = registers_by_keyboard(session)
-    help_comes_back(session, marker)
+    help_comes_back(wm, session, marker)
 
     rows = session.register_rows()
     session.close(lambda window: ask_window_manager(main_window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2]))

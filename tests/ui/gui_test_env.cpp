@@ -191,7 +191,7 @@ bool StartXvfb() {
   if (xvfb == 0) {
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2800x1000x24", "-nolisten", "tcp",
            "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }

@@ -102,11 +102,14 @@ TEST_F(MainWindowTest, HelpWindowShowsTheUserGuideReadOnlyAndCannotBeResized) {
 
   TMemo &memo = help.Memo1;
   EXPECT_EQ(memo.Text(), gui::ReadFile(ZORBEL3_USER_GUIDE));
+  // Designed at -1, -8, 481 x 263, it keeps to the window, its bottom edge
+  // where designed, so the scroll bar shows whole, arrows and all.
   Place place = gui::PlaceIn(memo.Widget(), gtk_bin_get_child(GTK_BIN(help.Window())));
-  EXPECT_EQ(place.left, -1);
-  EXPECT_EQ(place.top, -8);
-  EXPECT_EQ(place.width, 481);
-  EXPECT_EQ(place.height, 263);
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.top, 0);
+  EXPECT_EQ(place.width, 478);
+  EXPECT_EQ(place.height, 255);
+  ExpectScrollBarWhole(help);
   GtkTextView *view = GTK_TEXT_VIEW(memo.Inner());
   EXPECT_EQ(gtk_text_view_get_wrap_mode(view), GTK_WRAP_WORD);
   GtkPolicyType horizontal, vertical;

@@ -20,6 +20,19 @@ inline GtkWidget *TextWidget(const TControl &control) {
   return inner;
 }
 
+// The help window's scroll bar lies inside the window's client area.
+inline void ExpectScrollBarWhole(TForm2 &help) {
+  GtkWidget *area = gtk_bin_get_child(GTK_BIN(help.Window()));
+  GtkAllocation client;
+  gtk_widget_get_allocation(area, &client);
+  Place bar = gui::PlaceIn(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(help.Memo1.Widget())), area);
+  EXPECT_GE(bar.left, 0);
+  EXPECT_GE(bar.top, 0);
+  EXPECT_LE(bar.left + bar.width, client.width);
+  EXPECT_LE(bar.top + bar.height, client.height);
+  EXPECT_GT(bar.height, 0);
+}
+
 // The window as the program starts it: the main window, then the help
 // window created hidden.
 class MainWindowTest : public ::testing::Test {

@@ -2,8 +2,9 @@
 """Starts the real calculator on the current display with each way of asking
 for a scale and reads its window over X, as a window manager would: the size
 and place at start, the size limits, the icon, and a setting that cannot be
-used named on standard error. At GDK_SCALE=2 the window is resized past its
-limits straight on the server, with no window manager to hold it back.
+used named on standard error. At GDK_SCALE=2, and at 3 on a screen narrower
+than the widest window at 3, the window is resized past its limits straight
+on the server, with no window manager to hold it back.
 Usage: scale_window.py PROGRAM (Debian's python3 with python3-xlib); exits 1
 naming what is wrong."""
 import os
@@ -31,7 +32,15 @@ CASES = (
     ({"ZORBEL3_SCALE": "5"}, "144", (474, 99), None, PASSED_OVER % ("ZORBEL3_SCALE", "5", "number from 1 to 4")),
     # Window managers take icons of up to 256 pixels.
     ({"ZORBEL3_SCALE": "4"}, None, (1264, 264), 256, ""),
+    ({"ZORBEL3_SCALE": "3"}, None, (948, 198), None, ""),
 )
+# Where the window stands and the size limits it keeps, for the settings
+# looked at closely. At 3 the widest the design allows, 3990, is more than
+# the screen's 3840 pixels.
+PLACES_AND_LIMITS = {
+    (("GDK_SCALE", "2"),): ((502, 378), (630, 120, 2660, 300)),
+    (("ZORBEL3_SCALE", "3"),): ((753, 567), (945, 180, 3840, 450)),
+}
 SCALE_SETTINGS = ("ZORBEL3_SCALE", "GDK_SCALE")
 
 
@@ -100,17 +109,18 @@ class Screen:
             time.sleep(0.02)
 
 
-def check_double_density(screen, window):
-    """At scale 2: the place, the limits and the size rule."""
-    if screen.place(window) != (502, 378):
-        fail("the window stands at %d, %d, not 502, 378" % screen.place(window))
+def check_place_and_limits(screen, window, place, limits):
+    """The place at start, the size limits and the size rule."""
+    if screen.place(window) != place:
+        fail("the window stands at %d, %d, not %d, %d" % (*screen.place(window), *place))
     hints = window.get_wm_normal_hints()
-    limits = (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
-    if limits != (630, 120, 2660, 300):
-        fail("the size limits are %d x %d to %d x %d, not 630 x 120 to 2660 x 300" % limits)
-    screen.resize_until(window, 4000, 1000, (2660, 300))
-    screen.resize_until(window, 100, 50, (630, 120))
-    screen.resize_until(window, 2660, 300, (2660, 300))
+    given = (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
+    if given != limits:
+        fail("the size limits are %d x %d to %d x %d, not %d x %d to %d x %d" % (*given, *limits))
+    smallest, largest = limits[:2], limits[2:]
+    screen.resize_until(window, 5000, 1500, largest)
+    screen.resize_until(window, 100, 50, smallest)
+    screen.resize_until(window, *largest, largest)
 
 
 def check_icon(screen, window, want):
@@ -130,8 +140,9 @@ def run(program, screen, settings, dpi, want_size, want_icon, want_errors):
             fail("the window starts at %d x %d, not %d x %d" % (*screen.size(window), *want_size))
         if want_icon:
             check_icon(screen, window, want_icon)
-        if settings == {"GDK_SCALE": "2"}:
-            check_double_density(screen, window)
+        close_look = PLACES_AND_LIMITS.get(tuple(sorted(settings.items())))
+        if close_look:
+            check_place_and_limits(screen, window, *close_look)
     finally:
         process.send_signal(signal.SIGTERM)
         errors = process.communicate(timeout=TIMEOUT)[1]

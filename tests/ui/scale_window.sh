@@ -8,7 +8,8 @@ binary=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/private-display.sh"
-start_private_display
+# A screen as wide as a 4K monitor: narrower than the window may be at 3.
+start_private_display 3840x1200
 
 # A copy in the scratch folder: the calculator keeps its files beside itself.
 cp "$binary" "$work/zorbel3"

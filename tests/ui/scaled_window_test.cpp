@@ -93,31 +93,33 @@ struct ScaledControl {
 };
 
 TEST_P(ScaledWindowTest, ControlsStandAtTheirScaledPlacesWithScaledFonts) {
-  // Fonts: the window's 11 px, Courier New 15, 12, 16 and 19 px, Verdana 13 px.
+  // Fonts: the window's 11 px, Courier New 15, 12, 16 and 19 px, Verdana 13 px,
+  // each as large as the scale makes it or a pixel or two less, where its
+  // glyphs would come out wider or taller than scaled.
   const ScaledControl expected[] = {
-      {"ComboBox1", {8, 6, 2640, 60}, {6, 5, 1980, 45}, 30, 23},
-      {"Edit1", {8, 64, 476, 60}, {6, 48, 357, 45}, 30, 23},
-      {"RadioGroup1", {640, 72, 90, 150}, {480, 54, 68, 113}, 22, 17},
-      {"RadioButton1", {12, 0, 62, 110}, {9, 0, 47, 83}, 22, 17},
-      {"RadioButton2", {12, 70, 66, 42}, {9, 53, 50, 32}, 22, 17},
-      {"ResultDisplay", {736, 72, 104, 200}, {552, 54, 78, 150}, 22, 17},
-      {"RBgeneral", {4, 0, 80, 32}, {3, 0, 60, 24}, 22, 17},
-      {"RBexponent", {4, 30, 80, 32}, {3, 23, 60, 24}, 22, 17},
-      {"RBfixed", {4, 60, 80, 32}, {3, 45, 60, 24}, 22, 17},
-      {"RBdots", {4, 90, 80, 32}, {3, 68, 60, 24}, 22, 17},
-      {"RBdollar", {4, 120, 80, 32}, {3, 90, 60, 24}, 22, 17},
-      {"ResultDigits", {846, 140, 40, 62}, {635, 105, 30, 47}, 22, 17},
+      {"ComboBox1", {8, 6, 2640, 60}, {6, 5, 1980, 45}, 30, 22},
+      {"Edit1", {8, 64, 476, 60}, {6, 48, 357, 45}, 30, 22},
+      {"RadioGroup1", {640, 72, 90, 150}, {480, 54, 68, 113}, 22, 16},
+      {"RadioButton1", {12, 0, 62, 110}, {9, 0, 47, 83}, 22, 16},
+      {"RadioButton2", {12, 70, 66, 42}, {9, 53, 50, 32}, 22, 16},
+      {"ResultDisplay", {736, 72, 104, 200}, {552, 54, 78, 150}, 22, 16},
+      {"RBgeneral", {4, 0, 80, 32}, {3, 0, 60, 24}, 22, 16},
+      {"RBexponent", {4, 30, 80, 32}, {3, 23, 60, 24}, 22, 16},
+      {"RBfixed", {4, 60, 80, 32}, {3, 45, 60, 24}, 22, 16},
+      {"RBdots", {4, 90, 80, 32}, {3, 68, 60, 24}, 22, 16},
+      {"RBdollar", {4, 120, 80, 32}, {3, 90, 60, 24}, 22, 16},
+      {"ResultDigits", {846, 140, 40, 62}, {635, 105, 30, 47}, 22, 16},
       {"UpDown1", {886, 140, 34, 62}, {665, 105, 26, 47}, 0, 0},
-      {"ResultDispNew", {846, 66, 40, 62}, {635, 50, 30, 47}, 22, 17},
+      {"ResultDispNew", {846, 66, 40, 62}, {635, 50, 30, 47}, 22, 16},
       {"UpDown2", {886, 66, 34, 62}, {665, 50, 26, 47}, 0, 0},
-      {"CheckBoxKomma1", {490, 80, 80, 42}, {368, 60, 60, 32}, 22, 17},
+      {"CheckBoxKomma1", {490, 80, 80, 42}, {368, 60, 60, 32}, 22, 16},
       {"HELPcheckbox", {580, 80, 42, 42}, {435, 60, 32, 32}, 0, 0},
-      {"DownLoadButton", {142, 140, 228, 50}, {107, 105, 171, 38}, 22, 17},
-      {"REGTEXTedit", {1018, 64, 300, 60}, {764, 48, 225, 45}, 26, 20},
+      {"DownLoadButton", {142, 140, 228, 50}, {107, 105, 171, 38}, 22, 16},
+      {"REGTEXTedit", {1018, 64, 300, 60}, {764, 48, 225, 45}, 25, 19},
       {"REGSTOREbutton", {950, 66, 62, 50}, {713, 50, 47, 38}, 32, 24},
-      {"ListBox1", {962, 120, 410, 180}, {722, 90, 308, 135}, 24, 18},
+      {"ListBox1", {962, 120, 410, 180}, {722, 90, 308, 135}, 24, 17},
       {"REGNUMbutton", {1324, 64, 44, 50}, {993, 48, 33, 38}, 0, 0},
-      {"REGNUMlabel", {1306, 72, 22, 44}, {980, 54, 17, 33}, 38, 29},
+      {"REGNUMlabel", {1306, 72, 22, 44}, {980, 54, 17, 33}, 37, 27},
       {"Image1", {1442, 66, 224, 218}, {1082, 50, 168, 164}, 0, 0},
   };
   Widen();
@@ -232,14 +234,14 @@ TEST_P(ScaledWindowTest, HelpWindowIsScaledWithItsTextBoxAndIcon) {
 
   TMemo &memo = help.Memo1;
   Place place = gui::PlaceIn(memo.Widget(), gtk_bin_get_child(GTK_BIN(help.Window())));
-  EXPECT_EQ(place.left, -2);
-  EXPECT_EQ(place.top, AtScale(-16, -12));
-  EXPECT_EQ(place.width, AtScale(962, 722));
-  EXPECT_EQ(place.height, AtScale(526, 395));
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.top, 0);
+  EXPECT_EQ(place.width, AtScale(956, 716));
+  EXPECT_EQ(place.height, AtScale(510, 383));
+  ExpectScrollBarWhole(help);
   GtkTextView *view = GTK_TEXT_VIEW(memo.Inner());
-  EXPECT_EQ(gtk_text_view_get_border_window_size(view, GTK_TEXT_WINDOW_TOP), AtScale(16, 12));
   EXPECT_EQ(gtk_text_view_get_left_margin(view), AtScale(4, 3));
-  EXPECT_EQ(FontPixels(memo.Inner()), AtScale(30, 23));
+  EXPECT_EQ(FontPixels(memo.Inner()), AtScale(30, 22));
   EXPECT_EQ(memo.Text(), gui::ReadFile(ZORBEL3_USER_GUIDE)) << "the user guide is the same at every scale";
 
   GdkPixbuf *icon = gtk_window_get_icon(GTK_WINDOW(help.Window()));

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <span>
+#include <utility>
 #include <string>
 
 #include "screen_scale.h"
@@ -31,9 +32,9 @@ void ExpectScales(std::span<const ScaleCase> cases) {
     SCOPED_TRACE(testing::Message() << "ZORBEL3_SCALE=" << Shown(c.zorbelScale) << " GDK_SCALE=" << Shown(c.gdkScale)
                                     << " Xft.dpi=" << Shown(c.xftDpi));
     testing::internal::CaptureStderr();
-    double scale = ScaleFrom({c.zorbelScale, c.gdkScale, c.xftDpi});
+    ChosenScale chosen = ScaleFrom({c.zorbelScale, c.gdkScale, c.xftDpi});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
-    EXPECT_EQ(scale, c.scale);
+    EXPECT_EQ(chosen.scale, c.scale);
   }
 }
 
@@ -88,6 +89,23 @@ TEST(ScreenScale, ASettingThatCannotBeUsedIsNamedOnStandardErrorAndPassedOver) {
            PassedOver("Xft.dpi", "z", kDpiWanted)},
   };
   ExpectScales(cases);
+}
+
+// A scale asked of the program sets the font resolution of the text sized in
+// points; one read from Xft.dpi leaves it to the toolkit, which reads Xft.dpi.
+TEST(ScreenScale, OnlyAScaleAskedForSetsTheFontResolution) {
+  struct Case {
+    const char *zorbelScale, *gdkScale, *xftDpi;
+    bool asked;
+  };
+  for (Case c : {Case{"1.5", nullptr, "192", true}, Case{"1", nullptr, nullptr, true}, Case{nullptr, "2", "144", true},
+                 Case{nullptr, nullptr, "192", false}, Case{nullptr, nullptr, "96", false},
+                 Case{nullptr, nullptr, nullptr, false}, Case{"", "", "144", false}}) {
+    EXPECT_EQ(ScaleFrom({c.zorbelScale, c.gdkScale, c.xftDpi}).asked, c.asked)
+        << Shown(c.zorbelScale) << " " << Shown(c.gdkScale) << " " << Shown(c.xftDpi);
+  }
+  for (auto [scale, dpi] : {std::pair{1.0, 96.0}, {1.25, 120.0}, {1.5, 144.0}, {2.0, 192.0}, {3.0, 288.0}})
+    EXPECT_EQ(FontResolution(scale), dpi) << scale;
 }
 
 TEST(ScreenScale, LengthsRoundToTheNearestPixelAndHalvesAwayFromZero) {
