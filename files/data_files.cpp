@@ -1,5 +1,7 @@
 #include "data_files.h"
 
+#include <stdexcept>
+
 #include "register_file.h"
 #include "text_file.h"
 #include "text_encoding.h"
@@ -32,6 +34,7 @@ bool LoadRegisterFile(const std::string &path) {
 }
 
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines) {
+  if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
   if (!lines.History.empty()) SaveTextLines(places.History.Save, lines.History);
   SaveTextLines(places.Registers.Save, lines.RegisterLines);

@@ -25,6 +25,7 @@ bool LoadRegisterFile(const std::string &path);
 // Makes the user's folder where the files go there, writes the history when
 // it holds an entry (an empty one leaves the file of an earlier run alone),
 // then the register lines, always. Throws at the first folder or file that
-// fails, so a failed history leaves the register file unwritten. Closing the
+// fails, so a failed history leaves the register file unwritten; throws the
+// reason at once where nothing can be kept (DataPlaces::NotKept). Closing the
 // main window and ending by a signal both save this way.
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines);
