@@ -118,6 +118,7 @@ private:
   TRadioButton *LastRadioButtonIn(std::string_view parent) const;
   void SetFocusChains();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
+  static GdkFilterReturn WatchDestruction(GdkXEvent *xevent, GdkEvent *, gpointer self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
@@ -167,6 +168,12 @@ public:
   // windows.
   void Run();
   void Terminate();
+  // What ends the program when another program destroys the main window (as
+  // XDestroyWindow does): it has no window left to go on with.
+  void OnMainFormDestroyed(void (*handler)()) { onMainFormDestroyed_ = handler; }
+  void MainFormDestroyed() const {
+    if (onMainFormDestroyed_) onMainFormDestroyed_();
+  }
   TForm *MainForm() const { return mainForm_; }
   // The full path of the program's file, as the system reports it.
   const std::string &ExeName() const { return exeName_; }
@@ -181,6 +188,7 @@ private:
   bool themeScaled_ = false;
   bool terminated_ = false;
   std::string exeName_;
+  void (*onMainFormDestroyed_)() = nullptr;
 };
 
 extern TApplication Application;

@@ -1,5 +1,6 @@
-// The real program ended by a signal saves its files as closing the window
-// does. It runs as a child on this test's own X server.
+// The real program ended by a signal, or by another program destroying its
+// main window, saves its files as closing the window does. It runs as a child
+// on this test's own X server.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,10 +118,21 @@ int WaitForExit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Another program destroys the window instead of asking it to close, as
+// `xdotool windowclose` does.
+void DestroyFromOutside(Window window) {
+  XDestroyWindow(XDisplay(), window);
+  XSync(XDisplay(), False);
+}
+
+// The program ends as on a signal, too, when another program destroys its
+// main window: kDestroyed stands for that in the table.
+constexpr int kDestroyed = 0;
+
 TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
   struct Case {
     const char *what;
-    int signal;
+    int signal;  // or kDestroyed
     bool viaLink;            // started through a symbolic link in another folder
     bool registerFileFails;  // the register file's name is taken by a folder
     bool closeFirst;         // the signal comes while the error box of a failed close is open
@@ -131,6 +144,8 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
       {"SIGTERM, started through a link", SIGTERM, true, false, false},
       {"SIGTERM, the register file fails", SIGTERM, false, true, false},
       {"SIGTERM while the error box is open", SIGTERM, false, true, true},
+      {"destroyed from outside", kDestroyed, false, false, false},
+      {"destroyed from outside, the register file fails", kDestroyed, false, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +172,15 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
       SendClose(window);
       ASSERT_NE(WaitForWindow(child, "zorbel3"), 0u) << "no error box";
     }
-    kill(child, c.signal);
+    gint64 start = g_get_monotonic_time();
+    if (c.signal == kDestroyed)
+      DestroyFromOutside(window);
+    else
+      kill(child, c.signal);
     int status = WaitForExit(child);
+    double seconds = static_cast<double>(g_get_monotonic_time() - start) / G_USEC_PER_SEC;
+    std::printf("%s: ended after %.3f s\n", c.what, seconds);
+    EXPECT_LT(seconds, 5.0) << "ended only after the program was waited for";
 
     // Written anew, so without the mark and the CRs.
     EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.SAV"), "1+1\n2*3\n");
