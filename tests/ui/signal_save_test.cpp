@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,18 +50,22 @@ std::string WindowName(Window window) {
   return text;
 }
 
-// The shown top-level windows of a process, by caption.
+// The shown top-level windows of a process, by caption. A window that goes
+// away while it is looked at is not shown.
 std::vector<std::pair<Window, std::string>> ShownWindowsOf(pid_t pid) {
   Window root = DefaultRootWindow(XDisplay()), parent = 0, *children = nullptr;
   unsigned count = 0;
   std::vector<std::pair<Window, std::string>> shown;
   if (!XQueryTree(XDisplay(), root, &root, &parent, &children, &count)) return shown;
+  gdk_error_trap_push();
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (WindowPid(children[i]) != static_cast<unsigned long>(pid)) continue;
     if (XGetWindowAttributes(XDisplay(), children[i], &attributes) && attributes.map_state == IsViewable)
       shown.emplace_back(children[i], WindowName(children[i]));
   }
+  gdk_flush();
+  gdk_error_trap_pop();
   if (children) XFree(children);
   return shown;
 }
@@ -89,11 +95,13 @@ void SendClose(Window window) {
   XSync(XDisplay(), False);
 }
 
-pid_t StartProgram(const std::string &program, const std::string &errors) {
+// `asTestUser`: as an account without a home folder, its HOME unset.
+pid_t StartProgram(const std::string &program, const std::string &errors, bool asTestUser = false) {
   pid_t child = fork();
   if (child == 0) {
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, STDERR_FILENO);
+    if (asTestUser && (unsetenv("HOME") != 0 || unsetenv("XDG_DATA_HOME") != 0 || !BecomeTestUser())) _exit(125);
     // Started from elsewhere: the files still lie beside the program.
     if (chdir("/") != 0) _exit(126);
     execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
@@ -195,6 +203,43 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
     }
     EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
   }
+}
+
+// An account without a home folder, for whom the program's folder is
+// another's: the first close says once why nothing is kept, the next one
+// ends, and nothing is written anywhere.
+TEST(SignalSave, WithoutAHomeTheFirstCloseSaysThatNothingIsKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an account without a home folder";
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "the test account has a home folder";
+  ScratchDirectory dir;
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory(dir / "bin");
+  const std::string program = dir / "bin/zorbel3";
+  fs::copy_file(ZORBEL3_BINARY, program);
+  WriteBytes(dir / "bin/zorbel3.RAV", "r0\n");
+  fs::permissions(dir / "bin/zorbel3.RAV", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+  pid_t child = StartProgram(program, dir / "stderr", true);
+  // Whatever fails, the program does not outlive the test.
+  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
+    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
+  });
+  Window window = WaitForWindow(child, kCaption);
+  ASSERT_NE(window, 0u);
+  SendClose(window);
+  Window box = WaitForWindow(child, "zorbel3");
+  ASSERT_NE(box, 0u) << "no word at the first close";
+  // The box's text, as the screen reader reads it, is beyond this test; its
+  // words come from the place rule, tested with the files.
+  SendClose(box);
+  ASSERT_TRUE(gui::PumpUntil([&] { return ShownWindowsOf(child).size() == 1; }, 5000)) << "the box stays";
+  SendClose(window);
+  EXPECT_EQ(WaitForExit(child), 0) << "the second close ends the program";
+  EXPECT_EQ(ReadBytes(dir / "stderr"), "");
+  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV"}));
+  EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.RAV"), "r0\n");
+  EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
 }  // namespace
