@@ -144,6 +144,21 @@ GdkWMDecoration WindowDecorations(const FormRow &form) {
   return static_cast<GdkWMDecoration>(decorations);
 }
 
+XErrorHandler toolkitErrorHandler = nullptr;
+
+// A request on a window of the main form that another program destroyed may
+// fail before the news of the destruction arrives; the toolkit would end the
+// program on the error, without saving. The window is gone either way.
+int OnXError(Display *display, XErrorEvent *error) {
+  const TForm *main = Application.MainForm();
+  GdkWindow *window = error->error_code == BadWindow
+                          ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), error->resourceid)
+                          : nullptr;
+  if (window && main && gdk_window_get_toplevel(window) == gtk_widget_get_window(main->Window()))
+    Application.MainFormDestroyed();
+  return toolkitErrorHandler(display, error);
+}
+
 }  // namespace
 
 std::string PangoFontName(const FontStyle &font) {
@@ -425,6 +440,7 @@ void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<con
   // first control with a text.
   pango_cairo_font_map_get_default();
   gtk_init(&argc, &argv);
+  toolkitErrorHandler = XSetErrorHandler(OnXError);
   scale_ = ReadDisplayScale();
   ApplyFormStyles(forms);
 }

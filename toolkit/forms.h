@@ -172,7 +172,7 @@ public:
   // XDestroyWindow does): it has no window left to go on with.
   void OnMainFormDestroyed(void (*handler)()) { onMainFormDestroyed_ = handler; }
   void MainFormDestroyed() const {
-    if (onMainFormDestroyed_) onMainFormDestroyed_();
+    if (onMainFormDestroyed_ && !terminated_) onMainFormDestroyed_();
   }
   TForm *MainForm() const { return mainForm_; }
   // The full path of the program's file, as the system reports it.
