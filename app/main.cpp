@@ -45,6 +45,10 @@ int main(int argc, char **argv) {
   Application.Initialize(argc, argv, {&kForm1Description, &kForm2Description});
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, OnEndSignal, nullptr);
   XSetIOErrorHandler(OnDisplayLost);
+  // Another program may destroy the main window instead of asking it to close
+  // (`xdotool windowclose`, some docks and session tools): the program could
+  // never be closed then, so it ends as on a signal.
+  Application.OnMainFormDestroyed(SaveFilesAndEnd);
   Application.CreateForm(Form1);
   Application.CreateForm(Form2);
   Application.Run();

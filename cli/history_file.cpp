@@ -35,7 +35,7 @@ HistoryFile::HistoryFile(std::string folder)
 std::vector<std::string> HistoryFile::Load() {
   std::vector<std::string> lines;
   if (path_.empty()) {
-    Complain("no home folder: the lines of this session are not kept");
+    Complain(std::string(kNoHomeFolder) + ": the lines of this session are not kept");
     kept_ = false;
   } else if (!LoadTextLines(path_, lines) && IsThere(path_)) {
     Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");

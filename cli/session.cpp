@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 
-#include <algorithm>
 #include <clocale>
 #include <string>
 #include <string_view>
@@ -69,7 +68,7 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     if (cleaned.empty()) continue;
     // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
-    std::replace_if(remembered.begin(), remembered.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    LineBreaksToBlanks(remembered);
     editor.Remember(remembered);
     history.Add(remembered);
     if (IsCommand(cleaned))

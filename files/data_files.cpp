@@ -68,6 +68,7 @@ bool LoadRegisterFile(const std::string &path) {
 
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
                    RegisterSet stored) {
+  if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
   std::string failures;
   auto save = [&](const DataFilePlace &place, const std::function<Lines(const Lines &)> &merge) {

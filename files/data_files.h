@@ -33,7 +33,8 @@ bool LoadRegisterFile(const std::string &path);
 // an earlier run alone), the register lines always. A file that is there
 // but cannot be read is never replaced. Temporary files that cut-off saves
 // left beside a file are removed first. Throws std::runtime_error naming
-// every file that failed and why, after saving the others. Closing the main
+// every file that failed and why, after saving the others; where nothing
+// can be kept (DataPlaces::NotKept), the reason at once. Closing the main
 // window and ending by a signal both save this way.
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read = {},
                    RegisterSet stored = {});

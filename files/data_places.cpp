@@ -11,6 +11,16 @@
 
 namespace fs = std::filesystem;
 
+const PlaceRule kPlaceRule = {
+#ifdef ZORBEL3_FILES_PER_USER
+    true,
+#else
+    false,
+#endif
+    ZORBEL3_INSTALLED_PROGRAM_FOLDER,
+    ZORBEL3_CONFIG_FOLDER,
+};
+
 namespace {
 
 // A folder that every user may write is no one's own: files kept there would
@@ -21,23 +31,49 @@ bool IsOwnFolder(const std::string &folder) {
          (info.st_mode & S_IWOTH) == 0;
 }
 
+// By the last components of its path: an installation puts the program into
+// the same folder under whatever prefix it is given.
+bool EndsWithFolder(const fs::path &folder, const fs::path &tail) {
+  auto f = folder.end(), t = tail.end();
+  while (t != tail.begin()) {
+    if (f == folder.begin() || *--f != *--t) return false;
+  }
+  return true;
+}
+
 bool Exists(const std::string &path) { return ::access(path.c_str(), F_OK) == 0; }
 
-DataFilePlace PlaceOf(const std::string &besideProgram, const std::string &userFolder) {
-  std::string own = userFolder + "/" + fs::path(besideProgram).filename().string();
-  return {Exists(own) ? own : besideProgram, own};
+std::string NotKeptReason() {
+  return std::string("The history and registers cannot be kept: ") + kNoHomeFolder +
+         " (set HOME or XDG_DATA_HOME to a folder)";
 }
 
 }  // namespace
 
-DataPlaces FindDataPlaces(const std::string &executable, FilesBesideProgram beside) {
+FilesPlace WhereFilesGo(const PlaceFacts &facts) {
+  bool beside = !facts.PerUserBuild && facts.OwnProgramFolder && !(facts.Root && facts.InInstalledProgramFolder);
+  if (beside) return FilesPlace::BesideProgram;
+  return facts.HasUserFolder ? FilesPlace::UserFolder : FilesPlace::Nowhere;
+}
+
+DataPlaces FindDataPlaces(const std::string &executable, const PlaceRule &rule) {
   std::string history = HistoryFileName(executable);
   std::string registers = RegisterFileName(executable);
-  std::string folder = fs::path(executable).parent_path().string();
+  fs::path folder = fs::path(executable).parent_path().lexically_normal();
   std::string userFolder = UserDataFolder();
-  bool besideProgram = beside == FilesBesideProgram::WhereWritable && IsOwnFolder(folder.empty() ? "." : folder);
-  // Without a home folder there is nowhere else to go.
-  if (besideProgram || userFolder.empty())
-    return {{history, history}, {registers, registers}, ""};
-  return {PlaceOf(history, userFolder), PlaceOf(registers, userFolder), userFolder};
+  PlaceFacts facts{rule.PerUserBuild, ::geteuid() == 0, EndsWithFolder(folder, rule.InstalledProgramFolder),
+                   !rule.PerUserBuild && IsOwnFolder(folder.empty() ? "." : folder.string()), !userFolder.empty()};
+  FilesPlace place = WhereFilesGo(facts);
+  if (place == FilesPlace::BesideProgram) return {{history, history}, {registers, registers}, "", ""};
+
+  auto starting = [&](const std::string &besideProgram) {
+    return rule.PerUserBuild ? rule.ConfigFolder + "/" + fs::path(besideProgram).filename().string() : besideProgram;
+  };
+  if (place == FilesPlace::Nowhere)
+    return {{starting(history), ""}, {starting(registers), ""}, "", NotKeptReason()};
+  auto inUserFolder = [&](const std::string &besideProgram) -> DataFilePlace {
+    std::string own = userFolder + "/" + fs::path(besideProgram).filename().string();
+    return {Exists(own) ? own : starting(besideProgram), own};
+  };
+  return {inUserFolder(history), inUserFolder(registers), userFolder, ""};
 }

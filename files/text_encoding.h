@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,4 +42,10 @@ inline std::string_view CutAtCharacter(std::string_view text, std::size_t limit)
   std::size_t length = limit;
   for (int back = 0; back < 3 && length > 0 && continues(length); ++back) --length;
   return text.substr(0, length);
+}
+
+// An entry as one line of a history: each line break typed or pasted into it
+// (CR or LF) a blank.
+inline void LineBreaksToBlanks(std::string &entry) {
+  std::replace_if(entry.begin(), entry.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
 }

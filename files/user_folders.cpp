@@ -19,18 +19,6 @@ bool IsFolder(const char *path) {
   return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A home folder that is not there, as for a service's account, is none: the
-// calculator makes no home folder.
-std::string HomeFolder() {
-  const char *home = std::getenv("HOME");
-  // A service or a cron job may run without HOME.
-  if (!home || !*home) {
-    const passwd *account = ::getpwuid(::geteuid());
-    home = account ? account->pw_dir : nullptr;
-  }
-  return IsFolder(home) ? home : "";
-}
-
 std::string BaseFolder(const char *variable, std::string_view underHome) {
   const char *base = std::getenv(variable);
   if (base && base[0] == '/') return base;
@@ -53,6 +41,13 @@ void MakeFolder(const std::string &folder, mode_t mode) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  const char *home = std::getenv("HOME");
+  if (IsFolder(home)) return home;
+  const passwd *account = ::getpwuid(::geteuid());
+  return account && IsFolder(account->pw_dir) ? account->pw_dir : "";
+}
 
 std::string UserDataFolder() { return OwnFolderIn(BaseFolder("XDG_DATA_HOME", ".local/share")); }
 

@@ -6,7 +6,18 @@
 // them, after the XDG base directories: a variable that is unset, empty or
 // not an absolute path gives way to its default under the home folder. Each
 // is the base folder with "zorbel3" added; empty when it would lie under a
-// home folder that the system cannot name or that is not there.
+// home folder and the user has none (HomeFolder).
+
+// Why nothing can be kept for a user without these folders, said by both
+// programs.
+inline constexpr const char *kNoHomeFolder = "no home folder";
+
+// The user's home folder: $HOME when it names a folder; when HOME is unset,
+// empty or names no folder (a service, a cron job, `su` without `-`), the
+// home folder of the account in the password database; empty when neither is
+// a folder, as for an account whose home is /nonexistent: the calculator
+// makes no home folder.
+std::string HomeFolder();
 
 // $XDG_DATA_HOME/zorbel3, by default ~/.local/share/zorbel3.
 std::string UserDataFolder();

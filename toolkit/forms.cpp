@@ -294,6 +294,21 @@ GdkWMDecoration WindowDecorations(const FormRow &form) {
   return static_cast<GdkWMDecoration>(decorations);
 }
 
+XErrorHandler toolkitErrorHandler = nullptr;
+
+// A request on a window of the main form that another program destroyed may
+// fail before the news of the destruction arrives; the toolkit would end the
+// program on the error, without saving. The window is gone either way.
+int OnXError(Display *display, XErrorEvent *error) {
+  const TForm *main = Application.MainForm();
+  GdkWindow *window = error->error_code == BadWindow
+                          ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), error->resourceid)
+                          : nullptr;
+  if (window && main && gdk_window_get_toplevel(window) == gtk_widget_get_window(main->Window()))
+    Application.MainFormDestroyed();
+  return toolkitErrorHandler(display, error);
+}
+
 }  // namespace
 
 std::string PangoFontName(const FontStyle &font) {
@@ -537,6 +552,19 @@ gboolean TForm::OnDelete(GtkWidget *, GdkEvent *, TForm *self) {
   return TRUE;
 }
 
+// Seen before the toolkit, which would warn and take the window down under
+// the program's feet. A window the program destroys itself has lost this
+// watch by the time the server confirms it, so only another program's
+// destruction comes here.
+GdkFilterReturn TForm::WatchDestruction(GdkXEvent *xevent, GdkEvent *, gpointer data) {
+  const auto *event = static_cast<XEvent *>(xevent);
+  auto *self = static_cast<TForm *>(data);
+  if (event->type == DestroyNotify && Application.MainForm() == self &&
+      event->xdestroywindow.window == GDK_WINDOW_XID(gtk_widget_get_window(self->window_)))
+    Application.MainFormDestroyed();
+  return GDK_FILTER_CONTINUE;
+}
+
 void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) {
   if (allocation->width == self->allocatedWidth_ && allocation->height == self->allocatedHeight_) return;
   self->allocatedWidth_ = self->width_ = allocation->width;
@@ -544,13 +572,15 @@ void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) 
   if (self->onResize_) RunHandler([self] { self->onResize_(*self); });
 }
 
-// The border icons matter only once the window exists on the screen, so a
-// window that is never shown costs nothing for them.
+// The border icons, and the watch for another program destroying the window,
+// matter only once the window exists on the screen, so a window that is never
+// shown costs nothing for them.
 void TForm::OnRealize(GtkWidget *, TForm *self) {
   const FormRow &form = self->form_;
   GdkWindow *window = gtk_widget_get_window(self->window_);
   gdk_window_set_functions(window, WindowFunctions(form));
   gdk_window_set_decorations(window, WindowDecorations(form));
+  gdk_window_add_filter(window, &TForm::WatchDestruction, self);
 }
 
 // The window's first picture needs neither its icon nor the controls beyond
@@ -603,6 +633,7 @@ void TApplication::Initialize(int &argc, char **&argv, std::initializer_list<con
   // first control with a text.
   pango_cairo_font_map_get_default();
   gtk_init(&argc, &argv);
+  toolkitErrorHandler = XSetErrorHandler(OnXError);
   ChosenScale chosen = ReadDisplayScale();
   scale_ = chosen.scale;
   if (chosen.asked) SetFontResolution(scale_);

@@ -120,6 +120,7 @@ private:
   void SetFocusChains();
   void FitLimitsToScreen();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
+  static GdkFilterReturn WatchDestruction(GdkXEvent *xevent, GdkEvent *, gpointer self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
@@ -173,6 +174,12 @@ public:
   // windows.
   void Run();
   void Terminate();
+  // What ends the program when another program destroys the main window (as
+  // XDestroyWindow does): it has no window left to go on with.
+  void OnMainFormDestroyed(void (*handler)()) { onMainFormDestroyed_ = handler; }
+  void MainFormDestroyed() const {
+    if (onMainFormDestroyed_ && !terminated_) onMainFormDestroyed_();
+  }
   TForm *MainForm() const { return mainForm_; }
   // The full path of the program's file, as the system reports it.
   const std::string &ExeName() const { return exeName_; }
@@ -187,6 +194,7 @@ private:
   bool themeScaled_ = false;
   bool terminated_ = false;
   std::string exeName_;
+  void (*onMainFormDestroyed_)() = nullptr;
 };
 
 extern TApplication Application;

@@ -118,7 +118,9 @@ void TForm1::ExprKeypress(TObject &, char32_t &Key) {
 // text at once, then shows the result in blue or the error in red.
 void TForm1::EvaluateEntry() {
   // Cut between characters, so that the echo, the history and its file stay UTF-8.
-  Text entry(CutAtCharacter(ComboBox1.Text(), kShortTextCapacity));
+  std::string typed(CutAtCharacter(ComboBox1.Text(), kShortTextCapacity));
+  LineBreaksToBlanks(typed);
+  Text entry(typed);
   TrimText(entry);
   Edit1.SetText(entry.view());
   if (entry.empty()) return;

@@ -92,6 +92,7 @@ private:
   void AppendRegisterReference();
 
   const DataPlaces places_;
+  bool notKeptTold_ = false;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.

@@ -20,8 +20,10 @@ void TForm1::SaveFiles() {
 
 // A failed save throws on to the error box, and the window stays open: the
 // user may make room or fix permissions and close it again, or end the
-// program from the box without saving.
+// program from the box without saving. Where nothing can be kept, the first
+// close says so in the box and the next one ends.
 void TForm1::FormCloseQuery(TObject &, bool &CanClose) {
-  SaveFiles();
   CanClose = true;
+  if (!places_.NotKept.empty() && std::exchange(notKeptTold_, true)) return;
+  SaveFiles();
 }

@@ -287,6 +287,16 @@ class InteractiveTest(unittest.TestCase):
             with open(registers) as file:
                 self.assertEqual(file.read(), REGISTER_FILE, name)
 
+        # Root's window keeps no files beside an installed program but in root's own folder:
+        # once one is there, it is the one read, as the window reads it.
+        if os.geteuid() == 0:
+            own = os.path.join(self.scratch, "data", "zorbel3", "zorbel3.RAV")
+            os.makedirs(os.path.dirname(own))
+            shutil.copy(registers, own)
+            terminal = Terminal([program, "--no-color"], self.env)
+            self.terminals.append(terminal)
+            terminal.expect(rb", degrees, registers from " + re.escape(own.encode()) + rb"; ")
+
         # Given on the command line, the file is read in place of the window's.
         given = os.path.join(self.scratch, "given.RAV")
         with open(given, "w") as file:

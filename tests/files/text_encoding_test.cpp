@@ -32,4 +32,22 @@ TEST(TextEncoding, ValidTextIsKeptAndTheRestIsReadAsWindows1252) {
   }
 }
 
+// Both programs keep one entry on one history line.
+TEST(TextEncoding, LineBreaksInAnEntryBecomeBlanks) {
+  struct Case {
+    std::string entry, want;
+  };
+  const Case cases[] = {
+      {"2+2 ;a\nb", "2+2 ;a b"},
+      {"1\r\n+1\r", "1  +1 "},
+      {"\n", " "},
+      {"no break\t", "no break\t"},
+  };
+  for (Case c : cases) {
+    std::string line = c.entry;
+    LineBreaksToBlanks(line);
+    EXPECT_EQ(line, c.want) << c.entry;
+  }
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 # AppStream file and the manual pages pass their validators, the icons are
 # there at every size, zorbel3-eval evaluates, the window started through the
 # bin link opens on a private Xvfb with the same icon and keeps its files beside the real
-# program, another user's files go to that user's own folder, the uninstall
-# script removes everything but the files beside the program, and a staged
-# (DESTDIR) installation names the final paths.
+# program in a user's own installation, while root's go to root's own folder
+# even without a home and nothing is written beside the program, another
+# user's files go to that user's own folder and start from the files an
+# administrator put beside the program, the uninstall script removes
+# everything but the files beside the program, and a staged (DESTDIR)
+# installation names the final paths.
 #   install_check.sh BUILD_DIR PROGRAM_DIR UNINSTALL_SCRIPT
 # PROGRAM_DIR is where the window's program goes, relative to the prefix.
 set -euo pipefail
@@ -83,18 +86,34 @@ folder=$(dirname "$program")
 has_launchers_icon() {
   [[ $(xprop -id "$1" _NET_WM_ICON) == *'Icon (128 x 128)'* ]] || fail "the window has not the launcher's icon"
 }
-if on_window=has_launchers_icon window_session "$prefix/bin/zorbel3" '6*7'; then
-  [[ -f "$folder/zorbel3.RAV" ]] || fail "no register file beside the program in $folder"
-  grep -qxF '6*7' "$folder/zorbel3.SAV" 2>/dev/null || fail "no history file with 6*7 beside the program in $folder"
+# Root may write the program's folder, but its files there would become every
+# user's starting files: they go to root's own folder, which XDG_DATA_HOME
+# puts into the scratch folder here, HOME or none.
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=(env HOME=/nonexistent XDG_DATA_HOME="$work/root data")
+  data="$work/root data/zorbel3"
+else
+  as_root=()
+  data=$folder
+fi
+if on_window=has_launchers_icon window_session "$prefix/bin/zorbel3" '6*7' "${as_root[@]}"; then
+  [[ -f "$data/zorbel3.RAV" ]] || fail "no register file in $data"
+  grep -qxF '6*7' "$data/zorbel3.SAV" 2>/dev/null || fail "no history file with 6*7 in $data"
   stray=$(cd "$prefix/bin" && ls -A | grep -E '\.(SAV|RAV)$' || true)$(ls -A "$work/elsewhere")
   [[ -z "$stray" ]] || fail "data files beside the link or in the working folder: $stray"
+  if [[ "$data" != "$folder" ]]; then
+    stray=$(ls -A "$folder" | grep -vxF zorbel3 || true)
+    [[ -z "$stray" ]] || fail "root wrote beside the installed program: $stray"
+  fi
 else
   fail "the installed window did not open, type and close"
 fi
 
 # ---- another user, for whom the program's folder is root's: the files go to
-# that user's own folder, and root's files beside the program start them
+# that user's own folder, and the administrator's files beside the program
+# (root's, copied there) start them
 if [[ $(id -u) -eq 0 ]]; then
+  install -m 644 "$data/zorbel3.SAV" "$data/zorbel3.RAV" "$folder/"
   home="$work/home"
   mkdir -m 755 "$home"
   chown 65534:65534 "$home"

@@ -46,6 +46,7 @@ echo "lintian: ${report:-clean}"
 
 # ---- what the package holds
 want_files=$(cat <<LIST
+./etc/zorbel3/README
 ./usr/bin/zorbel3 -> ../lib/zorbel3/zorbel3
 ./usr/bin/zorbel3-eval
 ./usr/lib/zorbel3/zorbel3

@@ -105,6 +105,21 @@ TEST_F(EntryTest, HistoryGainsAnEntryOnlyWhenNoneEqualsItButForCase) {
   EXPECT_EQ(History().Get(0), "3;" + pis.substr(0, 252));
 }
 
+// Pasted text may hold line breaks, which the entry line keeps: the entry
+// still goes into the history, and its file, as one line.
+TEST_F(EntryTest, APastedLineBreakStaysInOneHistoryLine) {
+  form_->ComboBox1.SetText("");
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "2+2 ;a\nb\r\n", -1);
+  g_signal_emit_by_name(form_->ComboBox1.Entry(), "paste-clipboard");
+  ASSERT_TRUE(gui::PumpUntil([&] { return !form_->ComboBox1.Text().empty(); }));
+  ASSERT_EQ(form_->ComboBox1.Text(), "2+2 ;a\nb\r\n");
+  gui::PressKey(form_->ComboBox1.Entry(), GDK_Return);
+  EXPECT_EQ(form_->Edit1.Text(), "4");
+  EXPECT_EQ(History().Lines(), Lines{"2+2 ;a b"});
+  form_->SaveFiles();
+  EXPECT_EQ(ReadBytes(dir_ / "zorbel3.SAV"), "2+2 ;a b\n");
+}
+
 TEST_F(EntryTest, ANewEntryPushesOutTheThirtySeventhAndNoMore) {
   for (int loaded : {35, 36, 50}) {
     SCOPED_TRACE(loaded);

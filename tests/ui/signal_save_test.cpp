@@ -1,5 +1,6 @@
-// The real program ended by a signal saves its files as closing the window
-// does. It runs as a child on this test's own X server.
+// The real program ended by a signal, or by another program destroying its
+// main window, saves its files as closing the window does. It runs as a child
+// on this test's own X server.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,18 +50,22 @@ std::string WindowName(Window window) {
   return text;
 }
 
-// The shown top-level windows of a process, by caption.
+// The shown top-level windows of a process, by caption. A window that goes
+// away while it is looked at is not shown.
 std::vector<std::pair<Window, std::string>> ShownWindowsOf(pid_t pid) {
   Window root = DefaultRootWindow(XDisplay()), parent = 0, *children = nullptr;
   unsigned count = 0;
   std::vector<std::pair<Window, std::string>> shown;
   if (!XQueryTree(XDisplay(), root, &root, &parent, &children, &count)) return shown;
+  gdk_error_trap_push();
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (WindowPid(children[i]) != static_cast<unsigned long>(pid)) continue;
     if (XGetWindowAttributes(XDisplay(), children[i], &attributes) && attributes.map_state == IsViewable)
       shown.emplace_back(children[i], WindowName(children[i]));
   }
+  gdk_flush();
+  gdk_error_trap_pop();
   if (children) XFree(children);
   return shown;
 }
@@ -87,11 +95,13 @@ void SendClose(Window window) {
   XSync(XDisplay(), False);
 }
 
-pid_t StartProgram(const std::string &program, const std::string &errors) {
+// `asTestUser`: as an account without a home folder, its HOME unset.
+pid_t StartProgram(const std::string &program, const std::string &errors, bool asTestUser = false) {
   pid_t child = fork();
   if (child == 0) {
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, STDERR_FILENO);
+    if (asTestUser && (unsetenv("HOME") != 0 || unsetenv("XDG_DATA_HOME") != 0 || !BecomeTestUser())) _exit(125);
     // Started from elsewhere: the files still lie beside the program.
     if (chdir("/") != 0) _exit(126);
     execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
@@ -116,10 +126,21 @@ int WaitForExit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Another program destroys the window instead of asking it to close, as
+// `xdotool windowclose` does.
+void DestroyFromOutside(Window window) {
+  XDestroyWindow(XDisplay(), window);
+  XSync(XDisplay(), False);
+}
+
+// The program ends as on a signal, too, when another program destroys its
+// main window: kDestroyed stands for that in the table.
+constexpr int kDestroyed = 0;
+
 TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
   struct Case {
     const char *what;
-    int signal;
+    int signal;  // or kDestroyed
     bool viaLink;            // started through a symbolic link in another folder
     bool registerFileFails;  // the register file's name is taken by a folder
     bool closeFirst;         // the signal comes while the error box of a failed close is open
@@ -131,6 +152,8 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
       {"SIGTERM, started through a link", SIGTERM, true, false, false},
       {"SIGTERM, the register file fails", SIGTERM, false, true, false},
       {"SIGTERM while the error box is open", SIGTERM, false, true, true},
+      {"destroyed from outside", kDestroyed, false, false, false},
+      {"destroyed from outside, the register file fails", kDestroyed, false, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +180,15 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
       SendClose(window);
       ASSERT_NE(WaitForWindow(child, "zorbel3"), 0u) << "no error box";
     }
-    kill(child, c.signal);
+    gint64 start = g_get_monotonic_time();
+    if (c.signal == kDestroyed)
+      DestroyFromOutside(window);
+    else
+      kill(child, c.signal);
     int status = WaitForExit(child);
+    double seconds = static_cast<double>(g_get_monotonic_time() - start) / G_USEC_PER_SEC;
+    std::printf("%s: ended after %.3f s\n", c.what, seconds);
+    EXPECT_LT(seconds, 5.0) << "ended only after the program was waited for";
 
     // Written anew, so without the mark and the CRs.
     EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.SAV"), "1+1\n2*3\n");
@@ -173,6 +203,43 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
     }
     EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
   }
+}
+
+// An account without a home folder, for whom the program's folder is
+// another's: the first close says once why nothing is kept, the next one
+// ends, and nothing is written anywhere.
+TEST(SignalSave, WithoutAHomeTheFirstCloseSaysThatNothingIsKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an account without a home folder";
+  if (fs::exists("/nonexistent")) GTEST_SKIP() << "the test account has a home folder";
+  ScratchDirectory dir;
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory(dir / "bin");
+  const std::string program = dir / "bin/zorbel3";
+  fs::copy_file(ZORBEL3_BINARY, program);
+  WriteBytes(dir / "bin/zorbel3.RAV", "r0\n");
+  fs::permissions(dir / "bin/zorbel3.RAV", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+  pid_t child = StartProgram(program, dir / "stderr", true);
+  // Whatever fails, the program does not outlive the test.
+  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
+    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
+  });
+  Window window = WaitForWindow(child, kCaption);
+  ASSERT_NE(window, 0u);
+  SendClose(window);
+  Window box = WaitForWindow(child, "zorbel3");
+  ASSERT_NE(box, 0u) << "no word at the first close";
+  // The box's text, as the screen reader reads it, is beyond this test; its
+  // words come from the place rule, tested with the files.
+  SendClose(box);
+  ASSERT_TRUE(gui::PumpUntil([&] { return ShownWindowsOf(child).size() == 1; }, 5000)) << "the box stays";
+  SendClose(window);
+  EXPECT_EQ(WaitForExit(child), 0) << "the second close ends the program";
+  EXPECT_EQ(ReadBytes(dir / "stderr"), "");
+  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV"}));
+  EXPECT_EQ(ReadBytes(dir / "bin/zorbel3.RAV"), "r0\n");
+  EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
 }  // namespace
