@@ -2,6 +2,8 @@
 // created, written when it closes.
 #include "Unit1.h"
 
+#include <utility>
+
 #include "data_files.h"
 
 // The register list shows the lines as read, not rebuilt, so that a file of
@@ -23,7 +25,6 @@ void TForm1::SaveFiles() {
 // program from the box without saving. Where nothing can be kept, the first
 // close says so in the box and the next one ends.
 void TForm1::FormCloseQuery(TObject &, bool &CanClose) {
+  if (places_.NotKept.empty() || !std::exchange(notKeptTold_, true)) SaveFiles();
   CanClose = true;
-  if (!places_.NotKept.empty() && std::exchange(notKeptTold_, true)) return;
-  SaveFiles();
 }
