@@ -301,8 +301,8 @@ XErrorHandler toolkitErrorHandler = nullptr;
 // program on the error, without saving. The window is gone either way.
 int OnXError(Display *display, XErrorEvent *error) {
   const TForm *main = Application.MainForm();
-  GdkWindow *window = error->error_code == BadWindow
-                          ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), error->resourceid)
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  GdkWindow *window = gone ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), error->resourceid)
                           : nullptr;
   if (window && main && gdk_window_get_toplevel(window) == gtk_widget_get_window(main->Window()))
     Application.MainFormDestroyed();
