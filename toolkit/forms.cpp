@@ -367,6 +367,7 @@ void TForm::BuildWindow() {
   gtk_container_add(GTK_CONTAINER(window_), layout_);
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(&TForm::OnDelete), this);
+  g_signal_connect(window_, "destroy-event", G_CALLBACK(&TForm::OnDestroyedFromOutside), this);
   g_signal_connect_after(window_, "size-allocate", G_CALLBACK(&TForm::OnSizeAllocate), this);
   g_signal_connect(window_, "realize", G_CALLBACK(&TForm::OnRealize), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&TForm::OnMapped), this);
@@ -563,6 +564,18 @@ GdkFilterReturn TForm::WatchDestruction(GdkXEvent *xevent, GdkEvent *, gpointer 
       event->xdestroywindow.window == GDK_WINDOW_XID(gtk_widget_get_window(self->window_)))
     Application.MainFormDestroyed();
   return GDK_FILTER_CONTINUE;
+}
+
+// Another program destroyed a window other than the main one. The toolkit
+// would destroy the form's widgets under the program's feet; instead the
+// window counts as closed, and showing the form again makes it anew. The
+// toolkit knows its windows are gone and asks nothing more of them.
+gboolean TForm::OnDestroyedFromOutside(GtkWidget *, GdkEvent *, TForm *self) {
+  CloseAction action = CloseAction::Hide;
+  if (self->onClose_) RunHandler([&] { self->onClose_(*self, action); });
+  gtk_widget_hide(self->window_);
+  gtk_widget_unrealize(self->window_);
+  return TRUE;
 }
 
 void TForm::OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self) {

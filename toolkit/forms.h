@@ -121,6 +121,7 @@ private:
   void FitLimitsToScreen();
   static gboolean OnDelete(GtkWidget *, GdkEvent *, TForm *self);
   static GdkFilterReturn WatchDestruction(GdkXEvent *xevent, GdkEvent *, gpointer self);
+  static gboolean OnDestroyedFromOutside(GtkWidget *, GdkEvent *, TForm *self);
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);

@@ -2,6 +2,9 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <string>
+#include <vector>
+
 #include "main_window_fixture.h"
 
 // After our own headers: Xlib defines None.
@@ -49,6 +52,38 @@ TEST_F(MainWindowTest, HelpCheckBoxShowsHidesAndReopensTheHelpWindow) {
   ASSERT_TRUE(gui::WaitMapped(Form2->Window()));
   EXPECT_TRUE(HelpWindowOpen);
   EXPECT_EQ(gtk_adjustment_get_value(ScrollOf(*Form2)), 0);
+}
+
+// Another program may destroy the help window instead of asking it to close:
+// for the calculator it was closed, and the box brings it back as after a
+// close. Only the toolkit's note that the window went unexpectedly is said.
+TEST_F(MainWindowTest, HelpWindowDestroyedFromOutsideCountsAsClosed) {
+  gui::Click(form_->HELPcheckbox.Widget());
+  TForm2 *help = Form2;
+  ASSERT_TRUE(gui::WaitMapped(help->Window()));
+  std::vector<std::string> notes;
+  guint handler = g_log_set_handler(
+      "Gdk", G_LOG_LEVEL_WARNING,
+      [](const gchar *, GLogLevelFlags, const gchar *message, gpointer data) {
+        static_cast<std::vector<std::string> *>(data)->push_back(message);
+      },
+      &notes);
+  GdkWindow *window = gtk_widget_get_window(help->Window());
+  XDestroyWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window));
+  ASSERT_TRUE(gui::PumpUntil([&] { return !HelpWindowOpen; }));
+  g_log_remove_handler("Gdk", handler);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("unexpectedly destroyed"), std::string::npos) << notes[0];
+  EXPECT_FALSE(help->Visible());
+  EXPECT_TRUE(form_->HELPcheckbox.Checked());
+
+  gui::Click(form_->HELPcheckbox.Widget());
+  gui::Click(form_->HELPcheckbox.Widget());
+  ASSERT_NE(Form2, help);
+  ASSERT_TRUE(gui::WaitMapped(Form2->Window()));
+  EXPECT_TRUE(HelpWindowOpen);
+  help->Show();
+  ASSERT_TRUE(gui::WaitMapped(help->Window())) << "the old form makes its window anew";
 }
 
 // A window manager minimises a window by unmapping it; hidden then by the box,
