@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -34,8 +35,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  --rad               angles in radians (default: degrees)\n"
-    "  --mode MODE         display mode: general, exponential, fixed, dotted or dollar,\n"
-    "                      or 0 to 4 (default: general)\n"
+    "  --mode MODE         display mode: general, exponential, fixed, dotted or dollar\n"
+    "                      in any letter case, or 0 to 4 (default: general)\n"
     "  --precision TEXT    significant digits in general and exponential mode, read like the\n"
     "                      window's precision field and held to 2..17; empty means 17\n"
     "                      (default: 17)\n"
@@ -56,10 +57,6 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when every expression evaluated to a value, 1 when one did not,\n"
     "2 for a usage error; an interactive session ends with 0.\n";
-
-// ORDER DISPLAY MODES
-constexpr std::string_view kModeNames[] = {"general", "exponential", "fixed", "dotted", "dollar"};
-static_assert(std::size(kModeNames) == kDisplayModeCount);
 
 [[noreturn]] void UsageError(std::string_view message, std::string_view detail) {
   Complain(std::string(message).append(detail).append(" (see --help)"));
@@ -142,8 +139,12 @@ Options ParseOptions(int argc, char **argv) {
 }
 
 bool ParseMode(std::string_view text, DisplayMode &mode) {
+  auto sameLetter = [](char typed, char letter) {
+    return (typed >= 'A' && typed <= 'Z' ? static_cast<char>(typed - 'A' + 'a') : typed) == letter;
+  };
   for (int i = 0; i < kDisplayModeCount; ++i) {
-    if (text == kModeNames[i] || (text.size() == 1 && text[0] == '0' + i)) {
+    std::string_view name = kModeNames[i];
+    if (std::ranges::equal(text, name, sameLetter) || (text.size() == 1 && text[0] == '0' + i)) {
       mode = static_cast<DisplayMode>(i);
       return true;
     }

@@ -70,8 +70,10 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
     std::replace_if(remembered.begin(), remembered.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    editor.Remember(remembered);
-    history.Add(remembered);
+    if (editor.Keeps(remembered)) {
+      editor.Remember(remembered);
+      history.Add(remembered);
+    }
     if (IsCommand(cleaned))
       RunCommand(cleaned, state);
     else
