@@ -168,6 +168,8 @@ TEST_F(EvalTest, DisplayOptionsReadLikeTheWindowsFields) {
       {{"--mode", "dollar", "--digits", "2", "--comma", "1234.5"}, "1.234,50\u20ac\n"},
       {{"--mode", "exponential", "--precision", "5", "--digits", "2", "12345.67"}, "1.2346E+04\n"},
       {{"--mode", "fixed", "1/3"}, "0.3333\n"},
+      {{"--mode=FIXED", "1/3"}, "0.3333\n"},  // the names :mode takes, in any letter case
+      {{"--mode", "Dotted", "1234.5"}, "1,234.5000\n"},
       {{"--precision", "abc", "1/3"}, "0.33\n"},
       {{"--precision", "", "1/3"}, "0.33333333333333333\n"},
       {{"--precision", "x5y", "--mode", "1", "--digits", "-1", "PI"}, "3.1416E+00\n"},

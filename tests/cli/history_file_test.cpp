@@ -109,7 +109,9 @@ TEST(HistoryFileTest, LinesInEveryEncodingAreRecalled) {
     std::string line;
     bool recallable = RecallableLine(c.stored, line);
     EXPECT_EQ(recallable, c.recalled != nullptr) << c.why;
-    if (recallable && c.recalled != nullptr) EXPECT_EQ(line, c.recalled) << c.why;
+    if (recallable && c.recalled != nullptr) {
+      EXPECT_EQ(line, c.recalled) << c.why;
+    }
   }
 
   // All of them in one file, and the file in UTF-16: each line around a bad one is there.
