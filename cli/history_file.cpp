@@ -102,6 +102,17 @@ private:
   off_t size_ = 0;
 };
 
+// Whether the file holds UTF-16, where lines added as UTF-8 would not read back.
+bool HoldsUtf16(const std::string &path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  char start[2];
+  ssize_t n = ::pread(fd, start, sizeof start, 0);
+  ::close(fd);
+  std::string_view mark(start, n == sizeof start ? sizeof start : 0);
+  return mark == kUtf16LittleEndianMark || mark == kUtf16BigEndianMark;
+}
+
 // Waits until what was written to `path` is on the disk; a failure here loses nothing that
 // is not lost anyway.
 void Sync(const std::string &path, int flags) {
@@ -139,6 +150,7 @@ std::vector<std::string> HistoryFile::Load() {
     kept_ = false;
   }
   fileLines_ = stored.size();
+  utf16_ = kept_ && HoldsUtf16(path_);
   std::vector<std::string> lines;
   lines.reserve(stored.size());
   std::string line;
@@ -155,8 +167,9 @@ void HistoryFile::Add(std::string_view line) {
   try {
     MakeUserFolder(folder_);
     FolderLock lock(folder_);
+    if (utf16_) Rewrite();
     Append();
-    if (fileLines_ > kHistoryLimit + kHistoryMargin) Shorten();
+    if (fileLines_ > kHistoryLimit + kHistoryMargin) Rewrite();
     failing_ = false;
   } catch (const std::exception &failure) {
     if (!failing_) Complain(std::string("history not saved: ") + failure.what());
@@ -185,14 +198,13 @@ void HistoryFile::Append() {
   written_ = written_ || added != 0;
 }
 
-// The file rewritten with its newest kHistoryLimit lines, replaced whole as the window
-// replaces its files, lines of every session counted.
-void HistoryFile::Shorten() {
+// The file rewritten as UTF-8 with its newest kHistoryLimit lines, lines of every session
+// counted, and replaced whole as the window replaces its files.
+void HistoryFile::Rewrite() {
   std::vector<std::string> lines;
   if (!LoadTextLines(path_, lines)) ThrowFileError(path_, errno);
-  if (lines.size() > kHistoryLimit) {
-    KeepNewest(lines);
-    SaveTextLines(path_, lines);
-  }
+  KeepNewest(lines);
+  SaveTextLines(path_, lines);
   fileLines_ = lines.size();
+  utf16_ = false;
 }

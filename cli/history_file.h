@@ -39,13 +39,14 @@ public:
 
 private:
   void Append();
-  void Shorten();
+  void Rewrite();
 
   std::string folder_;
   std::string path_;
   std::vector<std::string> pending_;  // added, and not in the file yet
   std::size_t fileLines_ = 0;         // lines in the file as far as this session knows
   bool kept_ = true;                  // false: this session writes no history
+  bool utf16_ = false;                // the file is UTF-16: rewrite it as UTF-8 before adding
   bool written_ = false;              // the file holds lines of this session: sync it at the end
   bool failing_ = false;              // the last write failed, and said so
 };

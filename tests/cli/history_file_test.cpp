@@ -127,7 +127,11 @@ TEST(HistoryFileTest, LinesInEveryEncodingAreRecalled) {
   WriteBytes(path, file);
   EXPECT_EQ(HistoryFile(dir.path()).Load(), want);
   WriteBytes(path, std::string("\xFF\xFE" "1\0+\0" "2\0\n\0\xAC\x20\n\0", 12));
-  EXPECT_EQ(HistoryFile(dir.path()).Load(), (std::vector<std::string>{"1+2", "\xE2\x82\xAC"}));
+  HistoryFile history(dir.path());
+  EXPECT_EQ(history.Load(), (std::vector<std::string>{"1+2", "\xE2\x82\xAC"}));
+  // A line added goes to the file written anew in UTF-8, where it reads back.
+  history.Add("3+3");
+  EXPECT_EQ(ReadBytes(path), "1+2\n\xE2\x82\xAC\n3+3\n");
 }
 
 TEST(HistoryFileTest, ALineThatCouldNotBeSavedGoesWithTheNext) {
