@@ -91,10 +91,6 @@ constexpr KeyBinding kBindings[] = {
     {L"\\e[1;5C", L"em-next-word"},       // Ctrl-Right
 };
 
-}  // namespace
-
-namespace {
-
 // Without libedit the terminal's own line editing serves (Backspace, Ctrl-U, Ctrl-W), with
 // Ctrl-C turned from a signal into a second line end, so that the line typed can be dropped
 // and an empty one can end the session, as with libedit. The terminal's settings come back
@@ -102,21 +98,21 @@ namespace {
 class PlainTerminal {
 public:
   PlainTerminal() {
-    if (::tcgetattr(STDIN_FILENO, &original) != 0) return;
-    ours = original;
-    interrupt_ = ours.c_cc[VINTR];
+    if (::tcgetattr(STDIN_FILENO, &original_) != 0) return;
+    ours_ = original_;
+    interrupt_ = ours_.c_cc[VINTR];
     if (interrupt_ == _POSIX_VDISABLE) return;
-    ours.c_cc[VEOL] = interrupt_;
-    ours.c_cc[VINTR] = _POSIX_VDISABLE;
-    active = this;
+    ours_.c_cc[VEOL] = interrupt_;
+    ours_.c_cc[VINTR] = _POSIX_VDISABLE;
+    active_ = this;
     for (int signal : kRestoringSignals) Catch(signal);
-    Apply(ours);
+    Apply(ours_);
   }
   ~PlainTerminal() {
-    if (active != this) return;
-    Apply(original);
+    if (active_ != this) return;
+    Apply(original_);
     for (int signal : kRestoringSignals) std::signal(signal, SIG_DFL);
-    active = nullptr;
+    active_ = nullptr;
   }
   PlainTerminal(const PlainTerminal &) = delete;
   PlainTerminal &operator=(const PlainTerminal &) = delete;
@@ -152,10 +148,6 @@ public:
     }
   }
 
-  termios original{};
-  termios ours{};
-  static PlainTerminal *active;  // the one whose settings are in force, for the signal handler
-
 private:
   static constexpr int kRestoringSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -179,7 +171,7 @@ private:
   // when it goes on, its settings are back; any other signal here ends it.
   static void OnSignal(int signal) {
     int error = errno;
-    Apply(active->original);
+    Apply(active_->original_);
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -187,14 +179,17 @@ private:
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
     Catch(signal);
-    Apply(active->ours);
+    Apply(active_->ours_);
     errno = error;
   }
 
+  termios original_{};
+  termios ours_{};
   cc_t interrupt_ = _POSIX_VDISABLE;
+  static PlainTerminal *active_;  // the one whose settings are in force, for the signal handler
 };
 
-PlainTerminal *PlainTerminal::active = nullptr;
+PlainTerminal *PlainTerminal::active_ = nullptr;
 
 }  // namespace
 
