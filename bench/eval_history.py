@@ -24,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 LINES = 500
@@ -61,6 +62,11 @@ class Session:
             self.pump(0.05)
 
     def end(self):
+        """Ctrl-D, once the line editor has the terminal: typed before, the terminal itself
+        would take it."""
+        deadline = time.monotonic() + PATIENCE
+        while termios.tcgetattr(self.fd)[3] & termios.ECHO and time.monotonic() < deadline:
+            self.pump(0.01)
         os.write(self.fd, b"\x04")
         deadline = time.monotonic() + PATIENCE
         while time.monotonic() < deadline:
