@@ -195,7 +195,8 @@ std::vector<std::string_view> CommandNames() {
 }
 
 std::span<const std::string_view> CommandValueWords(std::string_view name) {
+  std::string lower = LowerCase(name);
   for (const Command &command : kCommands)
-    if (command.name == name) return command.words;
+    if (command.name == lower) return command.words;
   return {};
 }

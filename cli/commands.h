@@ -30,7 +30,8 @@ bool IsDegreeMode();
 // Where the registers come from, as the banner and :help say it.
 void PutRegisterSource(OutputBuffer &out, std::string_view registerSource);
 
-// What Tab offers on a command line: the commands' names, and the words a command's value may
-// be (none for a value that is a number, or for a command that takes none).
+// What Tab offers on a command line: the commands' names, and the words the value of the
+// command named in any letter case may be (none for a value that is a number, or for a command
+// that takes none).
 std::vector<std::string_view> CommandNames();
 std::span<const std::string_view> CommandValueWords(std::string_view name);

@@ -76,12 +76,6 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
-std::string LowerCase(std::string_view text) {
-  std::string lower;
-  for (char c : text) lower += ToLower(c);
-  return lower;
-}
-
 }  // namespace
 
 Completion CompleteWord(std::string_view word) {
@@ -101,5 +95,5 @@ Completion CompleteAt(std::string_view textBeforeCursor) {
   }
   std::string_view value = SkipBlanks(std::string_view(nameEnd, words.end()));
   if (std::find_if(value.begin(), value.end(), IsBlank) != value.end()) return {};  // past the one value
-  return CompleteFrom(value, CommandValueWords(LowerCase(name)));
+  return CompleteFrom(value, CommandValueWords(name));
 }
