@@ -32,5 +32,9 @@ echo "== zorbel3-eval: start-up, one-expression calls beside bc -l, a whole file
 bench/eval_cli.py "$build/cli/zorbel3-eval"
 
 echo
+echo "== zorbel3-eval: a paste into an interactive session, syncs and time per line with the history on and off"
+/usr/bin/python3 bench/eval_history.py "$build/cli/zorbel3-eval"
+
+echo
 echo "== Window start-up at scale 1 and 2: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
 /usr/bin/python3 bench/window/measure_window.py --build "$build"

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "format.h"
@@ -20,6 +21,7 @@ struct Command {
   std::string_view value;  // what it takes, as :help shows it; empty for nothing
   std::string_view help;
   CommandRun run;
+  std::span<const std::string_view> words;  // the values it takes, where they are words
 };
 
 std::string LowerCase(std::string_view text) {
@@ -60,21 +62,38 @@ bool Radians(std::string_view value, SessionState &) {
   return true;
 }
 
+// A command given without its value shows the one in force.
 bool SetMode(std::string_view value, SessionState &session) {
-  return ParseMode(value, session.evaluator.Settings().Mode);
+  DisplayMode &mode = session.evaluator.Settings().Mode;
+  if (!value.empty()) return ParseMode(value, mode);
+  PutLine(session.out, ModeName(mode));
+  return true;
+}
+
+bool SetDisplayField(std::string_view value, int &field, OutputBuffer &out) {
+  if (!value.empty()) return ParseDisplayField(value, field);
+  PutLine(out, std::to_string(field));
+  return true;
 }
 
 bool SetPrecision(std::string_view value, SessionState &session) {
-  return ParseDisplayField(value, session.evaluator.Settings().Precision);
+  return SetDisplayField(value, session.evaluator.Settings().Precision, session.out);
 }
 
 bool SetDigits(std::string_view value, SessionState &session) {
-  return ParseDisplayField(value, session.evaluator.Settings().Digits);
+  return SetDisplayField(value, session.evaluator.Settings().Digits, session.out);
 }
 
+constexpr std::string_view kSwitchWords[] = {"off", "on"};
+
 bool SetComma(std::string_view value, SessionState &session) {
-  if (value != "on" && value != "off") return false;
-  session.evaluator.Settings().SwapSeparators = value == "on";
+  bool &swap = session.evaluator.Settings().SwapSeparators;
+  if (value.empty()) {
+    PutLine(session.out, kSwitchWords[swap]);
+    return true;
+  }
+  if (value != kSwitchWords[0] && value != kSwitchWords[1]) return false;
+  swap = value == kSwitchWords[1];
   return true;
 }
 
@@ -88,14 +107,14 @@ bool ListRegisters(std::string_view value, SessionState &session) {
 bool Help(std::string_view value, SessionState &session);
 
 constexpr Command kCommands[] = {
-    {"deg", "", "angles in degrees", Degrees},
-    {"rad", "", "angles in radians", Radians},
-    {"mode", "NAME", "results written general, exponential, fixed, dotted or dollar", SetMode},
-    {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision},
-    {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits},
-    {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma},
-    {"registers", "", "the ten registers, as the window lists them", ListRegisters},
-    {"help", "", "this list", Help},
+    {"deg", "", "angles in degrees", Degrees, {}},
+    {"rad", "", "angles in radians", Radians, {}},
+    {"mode", "NAME", "results written general, exponential, fixed, dotted or dollar", SetMode, kModeNames},
+    {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision, {}},
+    {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits, {}},
+    {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma, kSwitchWords},
+    {"registers", "", "the ten registers, as the window lists them", ListRegisters, {}},
+    {"help", "", "this list", Help, {}},
 };
 
 std::string Usage(const Command &command) {
@@ -107,7 +126,7 @@ std::string Usage(const Command &command) {
 bool Help(std::string_view value, SessionState &session) {
   if (!value.empty()) return false;
   OutputBuffer &out = session.out;
-  PutLine(out, "Commands, in force to the end of the session:");
+  PutLine(out, "Commands, in force to the end of the session; without its value, a command shows it:");
   std::size_t width = 0;
   for (const Command &command : kCommands) width = std::max(width, Usage(command).size());
   for (const Command &command : kCommands) {
@@ -167,4 +186,17 @@ void PutRegisterSource(OutputBuffer &out, std::string_view registerSource) {
   }
   out.Put("registers from ");
   PutShown(out, registerSource);
+}
+
+std::vector<std::string_view> CommandNames() {
+  std::vector<std::string_view> names;
+  for (const Command &command : kCommands) names.push_back(command.name);
+  return names;
+}
+
+std::span<const std::string_view> CommandValueWords(std::string_view name) {
+  std::string lower = LowerCase(name);
+  for (const Command &command : kCommands)
+    if (command.name == lower) return command.words;
+  return {};
 }

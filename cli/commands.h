@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "evaluator.h"
 #include "io.h"
@@ -27,3 +29,9 @@ bool IsDegreeMode();
 
 // Where the registers come from, as the banner and :help say it.
 void PutRegisterSource(OutputBuffer &out, std::string_view registerSource);
+
+// What Tab offers on a command line: the commands' names, and the words the value of the
+// command named in any letter case may be (none for a value that is a number, or for a command
+// that takes none).
+std::vector<std::string_view> CommandNames();
+std::span<const std::string_view> CommandValueWords(std::string_view name);

@@ -1,7 +1,9 @@
 #include "completion.h"
 
 #include <algorithm>
+#include <span>
 
+#include "commands.h"
 #include "tokenizer.h"
 
 namespace {
@@ -33,14 +35,16 @@ std::string_view WordBeforeCursor(std::string_view textBeforeCursor) {
   return textBeforeCursor.substr(start);
 }
 
-Completion CompleteWord(std::string_view word) {
+namespace {
+
+// The candidates that begin with `word`, in the case it was typed in, and what they all add.
+Completion CompleteFrom(std::string_view word, std::span<const std::string_view> candidates) {
   bool lower = TypedInLowerCase(word);
   std::vector<std::string> matches;
-  for (std::size_t k = 0; k < kKeywordCount; ++k) {
-    std::string_view keyword = KeywordSpelling(k);
-    if (!BeginsWithIgnoringCase(keyword, word)) continue;
+  for (std::string_view candidate : candidates) {
+    if (!BeginsWithIgnoringCase(candidate, word)) continue;
     std::string match(word);
-    for (char c : keyword.substr(word.size())) match += lower ? ToLower(c) : c;
+    for (char c : candidate.substr(word.size())) match += lower ? ToLower(c) : ToUpper(c);
     matches.push_back(std::move(match));
   }
   std::sort(matches.begin(), matches.end());
@@ -57,4 +61,39 @@ Completion CompleteWord(std::string_view word) {
   completion.Insert = first.substr(word.size(), common - word.size());
   if (matches.size() > 1) completion.Matches = std::move(matches);
   return completion;
+}
+
+std::vector<std::string_view> Keywords() {
+  std::vector<std::string_view> keywords;
+  for (std::size_t k = 0; k < kKeywordCount; ++k) keywords.push_back(KeywordSpelling(k));
+  return keywords;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view SkipBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+Completion CompleteWord(std::string_view word) {
+  static const std::vector<std::string_view> keywords = Keywords();
+  return CompleteFrom(word, keywords);
+}
+
+Completion CompleteAt(std::string_view textBeforeCursor) {
+  std::string_view line = SkipBlanks(textBeforeCursor);
+  if (!IsCommand(line)) return CompleteWord(WordBeforeCursor(textBeforeCursor));
+  std::string_view words = SkipBlanks(line.substr(1));
+  auto nameEnd = std::find_if(words.begin(), words.end(), IsBlank);
+  std::string_view name(words.begin(), nameEnd);
+  if (nameEnd == words.end()) {
+    static const std::vector<std::string_view> names = CommandNames();
+    return CompleteFrom(name, names);
+  }
+  std::string_view value = SkipBlanks(std::string_view(nameEnd, words.end()));
+  if (std::find_if(value.begin(), value.end(), IsBlank) != value.end()) return {};  // past the one value
+  return CompleteFrom(value, CommandValueWords(name));
 }

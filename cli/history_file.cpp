@@ -1,5 +1,6 @@
 #include "history_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "folder_lock.h"
 #include "io.h"
+#include "text_encoding.h"
 #include "text_file.h"
 #include "user_folders.h"
 
@@ -27,20 +29,114 @@ void KeepNewest(std::vector<std::string> &lines) {
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
 }
 
+[[noreturn]] void ThrowFileError(const std::string &path, int error) {
+  throw std::runtime_error("Unable to write file \"" + path + "\": " + std::strerror(error));
+}
+
+// The history file opened to add lines at its end, made when it is not there. Only a
+// regular file: a FIFO or a device at the path is never written to.
+class AppendFile {
+public:
+  explicit AppendFile(const std::string &path)
+      : fd_(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666)) {
+    if (fd_ < 0) ThrowFileError(path, errno);
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) ThrowFileError(path, errno);
+    if (!S_ISREG(info.st_mode)) ThrowFileError(path, EINVAL);
+    size_ = info.st_size;
+  }
+  ~AppendFile() { ::close(fd_); }
+  AppendFile(const AppendFile &) = delete;
+  AppendFile &operator=(const AppendFile &) = delete;
+
+  // The file's last line, and whether a line end follows it; read from the last kEndRead
+  // bytes alone, as a longer line is none that a session wrote.
+  bool ReadLastLine(std::string &line, bool &ended) const {
+    char end[kEndRead];
+    off_t from = size_ > static_cast<off_t>(kEndRead) ? size_ - static_cast<off_t>(kEndRead) : 0;
+    ssize_t n = ::pread(fd_, end, static_cast<std::size_t>(size_ - from), from);
+    if (n < 0) return false;
+    std::string_view tail(end, static_cast<std::size_t>(n));
+    ended = tail.empty() || tail.back() == '\n' || tail.back() == '\r';
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.remove_suffix(1);
+    std::size_t start = tail.find_last_of("\r\n");
+    if (start != std::string_view::npos)
+      line.assign(tail.substr(start + 1));
+    else
+      line.assign(from == 0 ? tail : "");
+    return true;
+  }
+
+  bool Write(std::string_view data) const {
+    while (!data.empty()) {
+      ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+private:
+  static constexpr std::size_t kEndRead = 1024;
+  int fd_;
+  off_t size_ = 0;
+};
+
+// Whether the file holds UTF-16, where lines added as UTF-8 would not read back.
+bool HoldsUtf16(const std::string &path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  char start[2];
+  ssize_t n = ::pread(fd, start, sizeof start, 0);
+  ::close(fd);
+  std::string_view mark(start, n == sizeof start ? sizeof start : 0);
+  return mark == kUtf16LittleEndianMark || mark == kUtf16BigEndianMark;
+}
+
+// Waits until what was written to `path` is on the disk; a failure here loses nothing that
+// is not lost anyway.
+void Sync(const std::string &path, int flags) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
+
+bool RecallableLine(std::string_view stored, std::string &line) {
+  // No line editor holds a NUL: its lines are C strings.
+  if (stored.find('\0') != std::string_view::npos) return false;
+  line = ValidUtf8Line(stored);
+  return IsValidUtf8(stored) || line.find(kReplacementCharacter) == std::string::npos;
+}
 
 HistoryFile::HistoryFile(std::string folder)
     : folder_(std::move(folder)), path_(folder_.empty() ? "" : folder_ + "/" + std::string(kHistoryFileName)) {}
 
+HistoryFile::~HistoryFile() {
+  if (!written_) return;
+  Sync(path_, 0);
+  Sync(folder_, O_DIRECTORY);
+}
+
 std::vector<std::string> HistoryFile::Load() {
-  std::vector<std::string> lines;
+  std::vector<std::string> stored;
   if (path_.empty()) {
     Complain(std::string(kNoHomeFolder) + ": the lines of this session are not kept");
     kept_ = false;
-  } else if (!LoadTextLines(path_, lines) && IsThere(path_)) {
+  } else if (!LoadTextLines(path_, stored) && IsThere(path_)) {
     Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");
     kept_ = false;
   }
+  fileLines_ = stored.size();
+  utf16_ = kept_ && HoldsUtf16(path_);
+  std::vector<std::string> lines;
+  lines.reserve(stored.size());
+  std::string line;
+  for (const std::string &text : stored)
+    if (RecallableLine(text, line)) lines.push_back(line);
   KeepNewest(lines);
   return lines;
 }
@@ -49,26 +145,48 @@ void HistoryFile::Add(std::string_view line) {
   if (!kept_) return;
   pending_.emplace_back(line);
   KeepNewest(pending_);
-  Save();
-}
-
-void HistoryFile::Save() {
   try {
     MakeUserFolder(folder_);
     FolderLock lock(folder_);
     if (lock.Held()) RemoveSaveLeftovers(ReplaceableFile(path_));
-    std::vector<std::string> lines;
-    if (!LoadTextLines(path_, lines) && IsThere(path_))
-      throw std::runtime_error("Unable to read file \"" + path_ + "\"");
-    // A line repeated right after itself is kept once.
-    for (const std::string &line : pending_)
-      if (lines.empty() || lines.back() != line) lines.push_back(line);
-    KeepNewest(lines);
-    SaveTextLines(path_, lines);
-    pending_.clear();
+    if (utf16_) Rewrite();
+    Append();
+    if (fileLines_ > kHistoryLimit + kHistoryMargin) Rewrite();
     failing_ = false;
   } catch (const std::exception &failure) {
     if (!failing_) Complain(std::string("history not saved: ") + failure.what());
     failing_ = true;
   }
+}
+
+// The pending lines as one record at the end of the file. A line repeated right after
+// itself is kept once.
+void HistoryFile::Append() {
+  AppendFile file(path_);
+  std::string last;
+  bool ended = true;
+  if (!file.ReadLastLine(last, ended)) ThrowFileError(path_, errno);
+  std::string record = ended ? "" : "\n";
+  std::size_t added = 0;
+  for (const std::string &line : pending_) {
+    if (line == last) continue;
+    record.append(line).append("\n");
+    last = line;
+    ++added;
+  }
+  if (added != 0 && !file.Write(record)) ThrowFileError(path_, errno);
+  pending_.clear();
+  fileLines_ += added;
+  written_ = written_ || added != 0;
+}
+
+// The file rewritten as UTF-8 with its newest kHistoryLimit lines, lines of every session
+// counted, and replaced whole as the window replaces its files.
+void HistoryFile::Rewrite() {
+  std::vector<std::string> lines;
+  if (!LoadTextLines(path_, lines)) ThrowFileError(path_, errno);
+  KeepNewest(lines);
+  SaveTextLines(path_, lines);
+  fileLines_ = lines.size();
+  utf16_ = false;
 }

@@ -6,31 +6,47 @@
 #include <vector>
 
 // The lines typed in interactive sessions, oldest first, in a file of the user's state folder,
-// apart from the window's history. Each line is added to what the file holds at that moment,
-// under a lock on the folder, and saved at once the atomic way the window saves its files: two
-// sessions at once both keep their lines, and a terminal closed without Ctrl-D loses none.
+// apart from the window's history. Each line entered goes to the end of the file at once, in
+// one write under a lock on the folder: two sessions at once both keep their lines, and a
+// terminal closed or killed loses none. Nothing waits for the disk while lines are typed: the
+// file is synced when the session ends, and rewritten with its newest kHistoryLimit lines only
+// once it has grown kHistoryMargin lines beyond them.
 // A failure says so in one line on standard error, and the session goes on.
 inline constexpr std::size_t kHistoryLimit = 1000;
+inline constexpr std::size_t kHistoryMargin = kHistoryLimit / 2;
 inline constexpr std::string_view kHistoryFileName = "eval_history";
+
+// A stored line as recall offers it: UTF-8 as it is, a line that is no UTF-8 read as the
+// window reads such lines (Windows-1252). False for a line that cannot be read so, where a
+// byte would turn into U+FFFD (a NUL, or a byte Windows-1252 leaves undefined).
+bool RecallableLine(std::string_view stored, std::string &line);
 
 class HistoryFile {
 public:
   // `folder` is the user's state folder, empty when the user has no home folder.
   explicit HistoryFile(std::string folder);
+  // Syncs what this session wrote.
+  ~HistoryFile();
+  HistoryFile(const HistoryFile &) = delete;
+  HistoryFile &operator=(const HistoryFile &) = delete;
 
-  // The newest kHistoryLimit lines that earlier sessions kept, oldest first. A file that is
-  // there but cannot be read is left alone for the whole session.
+  // The newest kHistoryLimit recallable lines that earlier sessions kept, oldest first. A
+  // file that is there but cannot be read is left alone for the whole session.
   std::vector<std::string> Load();
 
   // Adds a line, with the lines of this session that an earlier failure kept from the file.
   void Add(std::string_view line);
 
 private:
-  void Save();
+  void Append();
+  void Rewrite();
 
   std::string folder_;
   std::string path_;
   std::vector<std::string> pending_;  // added, and not in the file yet
+  std::size_t fileLines_ = 0;         // lines in the file as far as this session knows
   bool kept_ = true;                  // false: this session writes no history
-  bool failing_ = false;              // the last save failed, and said so
+  bool utf16_ = false;                // the file is UTF-16: rewrite it as UTF-8 before adding
+  bool written_ = false;              // the file holds lines of this session: sync it at the end
+  bool failing_ = false;              // the last write failed, and said so
 };

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <histedit.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,16 +91,116 @@ constexpr KeyBinding kBindings[] = {
     {L"\\e[1;5C", L"em-next-word"},       // Ctrl-Right
 };
 
+// Without libedit the terminal's own line editing serves (Backspace, Ctrl-U, Ctrl-W), with
+// Ctrl-C turned from a signal into a second line end, so that the line typed can be dropped
+// and an empty one can end the session, as with libedit. The terminal's settings come back
+// when the session ends, and whenever a signal stops or ends the program meanwhile.
+class PlainTerminal {
+public:
+  PlainTerminal() {
+    if (::tcgetattr(STDIN_FILENO, &original_) != 0) return;
+    ours_ = original_;
+    interrupt_ = ours_.c_cc[VINTR];
+    if (interrupt_ == _POSIX_VDISABLE) return;
+    ours_.c_cc[VEOL] = interrupt_;
+    ours_.c_cc[VINTR] = _POSIX_VDISABLE;
+    active_ = this;
+    for (int signal : kRestoringSignals) Catch(signal);
+    Apply(ours_);
+  }
+  ~PlainTerminal() {
+    if (active_ != this) return;
+    Apply(original_);
+    for (int signal : kRestoringSignals) std::signal(signal, SIG_DFL);
+    active_ = nullptr;
+  }
+  PlainTerminal(const PlainTerminal &) = delete;
+  PlainTerminal &operator=(const PlainTerminal &) = delete;
+
+  // One line after the prompt, without its line end; false at the end of the session.
+  bool Read(std::string &line) {
+    Write(kPrompt);
+    line.clear();
+    for (;;) {
+      char buffer[4096];
+      ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      // Nothing read: Ctrl-D on an empty line, or a terminal that is gone. On a line with
+      // text, Ctrl-D handed over what was typed so far, and the line goes on.
+      if (n == 0) {
+        if (line.empty() || HungUp()) return false;
+        continue;
+      }
+      line.append(buffer, static_cast<std::size_t>(n));
+      if (line.back() == '\n') {
+        line.pop_back();
+        return true;
+      }
+      if (interrupt_ != _POSIX_VDISABLE && line.back() == static_cast<char>(interrupt_)) {
+        line.pop_back();
+        if (line.empty()) return false;
+        // The terminal echoed ^C after the line: it stays on the screen, dropped.
+        Write("\n");
+        Write(kPrompt);
+        line.clear();
+      }
+    }
+  }
+
+private:
+  static constexpr int kRestoringSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
+
+  static void Apply(const termios &settings) { (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &settings); }
+  static void Write(std::string_view text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
+
+  static bool HungUp() {
+    pollfd terminal{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    return ::poll(&terminal, 1, 0) < 0 || (terminal.revents & (POLLHUP | POLLERR)) != 0;
+  }
+
+  static void Catch(int signal) {
+    struct sigaction action {};
+    action.sa_handler = &OnSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+
+  // The terminal as it was, then the signal's own action: Ctrl-Z stops the program, and
+  // when it goes on, its settings are back; any other signal here ends it.
+  static void OnSignal(int signal) {
+    int error = errno;
+    Apply(active_->original_);
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    Catch(signal);
+    Apply(active_->ours_);
+    errno = error;
+  }
+
+  termios original_{};
+  termios ours_{};
+  cc_t interrupt_ = _POSIX_VDISABLE;
+  static PlainTerminal *active_;  // the one whose settings are in force, for the signal handler
+};
+
+PlainTerminal *PlainTerminal::active_ = nullptr;
+
 }  // namespace
 
 struct LineEditor::State {
-  explicit State(OutputBuffer &answers) : out(answers), plain(STDIN_FILENO, answers) {}
+  explicit State(OutputBuffer &answers) : out(answers) {}
 
   OutputBuffer &out;
   EditLine *editor = nullptr;  // null without libedit
   History *history = nullptr;
   bool interrupted = false;  // Ctrl-C dropped the line being read
-  LineReader plain;          // without libedit
+  std::unique_ptr<PlainTerminal> plain;  // without libedit
 };
 
 namespace {
@@ -136,7 +238,7 @@ void ListMatches(LineEditor::State &state, const std::vector<std::string> &match
 
 unsigned char CompleteKey(EditLine *editor, int) {
   LineEditor::State &state = StateOf(editor);
-  Completion completion = CompleteWord(WordBeforeCursor(TextBeforeCursor(*lib.Line(editor))));
+  Completion completion = CompleteAt(TextBeforeCursor(*lib.Line(editor)));
   if (!completion.Insert.empty()) lib.InsertStr(editor, completion.Insert.c_str());
   if (!completion.Matches.empty()) {
     ListMatches(state, completion.Matches);
@@ -177,11 +279,13 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
   std::string unloaded = LoadLibedit();
   if (!unloaded.empty()) {
     Complain("no line editing or recall (install libedit2): " + unloaded);
+    state_->plain = std::make_unique<PlainTerminal>();
     return;
   }
   EditLine *editor = lib.Init(kProgram.data(), stdin, stdout, stderr);
   if (editor == nullptr) {
     Complain("no line editing or recall: libedit cannot set up this terminal");
+    state_->plain = std::make_unique<PlainTerminal>();
     return;
   }
   state_->editor = editor;
@@ -215,13 +319,7 @@ LineEditor::~LineEditor() {
 
 bool LineEditor::Read(std::string &line) {
   state_->out.Flush();
-  if (state_->editor == nullptr) {
-    (void)!::write(STDOUT_FILENO, kPrompt.data(), kPrompt.size());
-    std::string_view read;
-    if (!state_->plain.Next(read)) return false;
-    line.assign(read);
-    return true;
-  }
+  if (state_->editor == nullptr) return state_->plain->Read(line);
   for (;;) {
     state_->interrupted = false;
     int count = 0;
@@ -234,6 +332,11 @@ bool LineEditor::Read(std::string &line) {
     if (line.ends_with('\n')) line.pop_back();
     return true;
   }
+}
+
+bool LineEditor::Keeps(std::string_view line) const {
+  if (state_->editor != nullptr) return true;
+  return std::none_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < ' ' && c != '\t') || c == 0x7F; });
 }
 
 void LineEditor::Remember(const std::string &line) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io.h"
@@ -10,8 +11,8 @@
 // loaded here, when a session starts, so the piped mode never pays for it; it gives cursor
 // keys, Home and End, Up and Down through earlier lines, Ctrl-R to search them, Tab to
 // complete the language's words, and Ctrl-C to drop the line typed (ending the session on an
-// empty line). Without libedit the lines are read plainly, which is said once on standard
-// error.
+// empty line). Without libedit the lines are read with the terminal's own editing, which is
+// said once on standard error; Ctrl-C and Ctrl-D act as with libedit.
 class LineEditor {
 public:
   // `earlierLines`, oldest first, are there to recall from the start.
@@ -23,6 +24,11 @@ public:
   // Sends the answers `out` holds, shows the prompt and reads one line, without its line end;
   // false at the end of the session.
   bool Read(std::string &line);
+
+  // Whether a line read may be kept for recall. Without libedit, a line that holds keys the
+  // terminal could not edit with (arrows, Home, Ctrl-A: control characters) is answered but
+  // not kept: recalled, it would replay those keys.
+  bool Keeps(std::string_view line) const;
 
   // A line entered, for recall.
   void Remember(const std::string &line);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,8 +19,9 @@ constexpr std::string_view kHelp =
     "A good result becomes the last result, \"$\", of the next expression.\n"
     "\n"
     "Started in a terminal without EXPRESSION arguments, it is an interactive calculator:\n"
-    "line editing, Tab to complete the language's words, Up, Down and Ctrl-R to recall\n"
-    "earlier lines (kept in $XDG_STATE_HOME/zorbel3/eval_history, by default\n"
+    "line editing, Tab to complete the language's words (after \":\", the commands and the\n"
+    "mode names), Up, Down and Ctrl-R to recall earlier lines (kept in\n"
+    "$XDG_STATE_HOME/zorbel3/eval_history, by default\n"
     "~/.local/state/zorbel3/eval_history), results in the window's colours, and commands\n"
     "on lines that begin with \":\" (:help lists them). The registers are read from the\n"
     "window's register file, found as the installed or built window finds it: beside its\n"
@@ -36,7 +38,7 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  --rad               angles in radians (default: degrees)\n"
     "  --mode MODE         display mode: general, exponential, fixed, dotted or dollar,\n"
-    "                      or 0 to 4 (default: general)\n"
+    "                      in any letter case, or 0 to 4 (default: general)\n"
     "  --precision TEXT    significant digits in general and exponential mode, read like the\n"
     "                      window's precision field and held to 2..17; empty means 17\n"
     "                      (default: 17)\n"
@@ -57,10 +59,6 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when every expression evaluated to a value, 1 when one did not,\n"
     "2 for a usage error; an interactive session ends with 0.\n";
-
-// ORDER DISPLAY MODES
-constexpr std::string_view kModeNames[] = {"general", "exponential", "fixed", "dotted", "dollar"};
-static_assert(std::size(kModeNames) == kDisplayModeCount);
 
 [[noreturn]] void UsageError(std::string_view message, std::string_view detail) {
   Complain(std::string(message).append(detail).append(" (see --help)"));
@@ -143,8 +141,12 @@ Options ParseOptions(int argc, char **argv) {
 }
 
 bool ParseMode(std::string_view text, DisplayMode &mode) {
+  auto sameLetter = [](char typed, char letter) {
+    return (typed >= 'A' && typed <= 'Z' ? static_cast<char>(typed - 'A' + 'a') : typed) == letter;
+  };
   for (int i = 0; i < kDisplayModeCount; ++i) {
-    if (text == kModeNames[i] || (text.size() == 1 && text[0] == '0' + i)) {
+    std::string_view name = kModeNames[i];
+    if (std::ranges::equal(text, name, sameLetter) || (text.size() == 1 && text[0] == '0' + i)) {
       mode = static_cast<DisplayMode>(i);
       return true;
     }

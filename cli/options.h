@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct Options {
 // usage error says so on standard error and exits with kExitUsage.
 Options ParseOptions(int argc, char **argv);
 
-// A display mode by its name (general, exponential, fixed, dotted, dollar) or number (0 to 4).
+// ORDER DISPLAY MODES
+inline constexpr std::string_view kModeNames[] = {"general", "exponential", "fixed", "dotted", "dollar"};
+static_assert(std::size(kModeNames) == kDisplayModeCount);
+
+// A display mode by its name in any letter case, or its number (0 to 4): --mode and :mode
+// take the same words.
 bool ParseMode(std::string_view text, DisplayMode &mode);
 std::string_view ModeName(DisplayMode mode);

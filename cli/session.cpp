@@ -69,8 +69,10 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
     LineBreaksToBlanks(remembered);
-    editor.Remember(remembered);
-    history.Add(remembered);
+    if (editor.Keeps(remembered)) {
+      editor.Remember(remembered);
+      history.Add(remembered);
+    }
     if (IsCommand(cleaned))
       RunCommand(cleaned, state);
     else

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric.h"
+#include "utf8.h"
 
 EngineState Engine;
 
@@ -34,7 +35,8 @@ Float80 GetLastResult() { return Engine.LastResult; }
 
 static void AppendMessage(std::string_view message) {
   Engine.ErrorText.Append(' ');
-  Engine.ErrorText.Append(message);
+  // A message that reaches the limit loses its last character whole, never half of it.
+  Engine.ErrorText.Append(CutAtCharacter(message, Engine.ErrorText.capacity() - Engine.ErrorText.size()));
 }
 
 void ReportMathError(std::string_view message) {

@@ -7,6 +7,7 @@
 
 #include "numeric.h"
 #include "state.h"
+#include "utf8.h"
 
 namespace {
 
@@ -378,8 +379,17 @@ std::uint16_t ScanSymbol() {
   RewriteTwoByteSign(kSquared, '_');
   RewriteTwoByteSign(kPiSign, '{');
   char c = Rest()[0];
-  Rest().DeleteFront(1);
   Token token = kSingleCharTokens[static_cast<unsigned char>(c)];
+  if (token == TokBad) {
+    // The message names the character typed, all of its bytes where they are
+    // UTF-8, else the one byte: half a character would be no text at all.
+    std::size_t length = Utf8SequenceLength(Rest().view());
+    if (length == 0) length = 1;
+    ReportFatalError(Rest().view().substr(0, length));
+    Rest().DeleteFront(length);
+    return token;
+  }
+  Rest().DeleteFront(1);
   switch (c) {
     case '$':
       Entry().Value = GetLastResult();
@@ -394,7 +404,6 @@ std::uint16_t ScanSymbol() {
       Rest().Prepend("2");
       break;
   }
-  if (token == TokBad) ReportFatalError(std::string_view(&c, 1));
   return token;
 }
 

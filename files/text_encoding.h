@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "utf8.h"
+
 // Texts are kept as bytes. The windows take text as valid UTF-8 only and end
 // it at its first NUL byte; a line from a file may be neither.
 
 bool IsValidUtf8(std::string_view text);
 
-// The length of the well-formed UTF-8 character at the start of `text`: 1 for
-// an ASCII byte, 2 to 4 for any other; 0 where the bytes form none (overlong
-// forms, surrogates, beyond U+10FFFF, cut short).
-std::size_t Utf8SequenceLength(std::string_view text);
+// U+FFFD, which stands for what a text cannot show.
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // Whether `character` is one of the C1 controls U+0080 to U+009F, which UTF-8
 // writes as 0xC2 followed by 0x80 to 0x9F.
@@ -32,17 +32,6 @@ std::string ValidUtf8Line(std::string_view line);
 // UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate and an
 // odd last byte become U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
-
-// The start of `text` of at most `limit` bytes, cut between two characters so
-// that a cut never leaves half a "π" behind. It moves back over three bytes at
-// most, the tail of the longest character: bytes that are no UTF-8 lose no more.
-inline std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
-  std::size_t length = limit;
-  for (int back = 0; back < 3 && length > 0 && continues(length); ++back) --length;
-  return text.substr(0, length);
-}
 
 // An entry as one line of a history: each line break typed or pasted into it
 // (CR or LF) a blank.

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Item lists are kept in plain text files, one item a line.
+
+// The byte-order marks that make a file UTF-16 to LoadTextLines.
+inline constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
 // Reads the lines of a text file. A UTF-8 byte-order mark at the start is
 // skipped; a line ends at CR, LF or CR LF; a last line without a line end

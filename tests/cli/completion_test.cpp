@@ -55,3 +55,49 @@ TEST(CompletionTest, NothingTypedListsEveryWordOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the cursor stands decides what Tab offers.
+TEST(CompletionTest, CompletesWhatTheCursorStandsIn) {
+  struct Case {
+    const char *before;
+    const char *insert;
+    std::vector<std::string> matches;
+  };
+  const Case cases[] = {
+      // A command's name after ":" at the start of the line.
+      {":", "", {"comma", "deg", "digits", "help", "mode", "precision", "rad", "registers"}},
+      {":m", "ode", {}},
+      {":M", "ODE", {}},
+      {"  :d", "", {"deg", "digits"}},
+      {":re", "gisters", {}},
+      {":r", "", {"rad", "registers"}},
+      {": p", "recision", {}},
+      {":x", "", {}},
+      // A command's value: the mode names after :mode, on and off after :comma.
+      {":mode ", "", {"dollar", "dotted", "exponential", "fixed", "general"}},
+      {":mode f", "ixed", {}},
+      {":MODE  F", "IXED", {}},
+      {":mode d", "o", {"dollar", "dotted"}},
+      {":comma o", "", {"off", "on"}},
+      {":mode fixed ", "", {}},  // past the one value
+      // Nothing after a command whose value is a number or that takes none.
+      {":precision ", "", {}},
+      {":digits 1", "", {}},
+      {":deg ", "", {}},
+      {":frobnicate ", "", {}},
+      // Elsewhere, the language's words.
+      {"sq", "r", {"sqr", "sqrt"}},
+      {"2:m", "od", {}},
+      {"1+2 :mo", "d", {}},
+      {"sin(x) + CO", "", {"COS", "COSH", "COT", "COTH"}},
+  };
+  for (const Case &c : cases) {
+    Completion completion = CompleteAt(c.before);
+    EXPECT_EQ(completion.Insert, c.insert) << c.before;
+    EXPECT_EQ(completion.Matches, c.matches) << c.before;
+  }
+}
+
+}  // namespace

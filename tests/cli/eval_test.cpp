@@ -101,9 +101,30 @@ TEST_F(EvalTest, PrintsWhatTheResultFieldShows) {
 // Only a terminal gets control characters escaped: into a file or a pipe they go as they are.
 TEST_F(EvalTest, ControlCharactersPassUnchangedWhenNotWrittenToATerminal) {
   Outcome run = Eval({"1+\x1b[31m", "2+\xC2\x9B", "3+\xFF"});
-  EXPECT_EQ(run.out, "Err \x1b\nErr \xC2\nErr \xFF\n");
+  EXPECT_EQ(run.out, "Err \x1b\nErr \xC2\x9B\nErr \xFF\n");
   run = Eval({"--json", "\x7F\xC2\x9B"});
   EXPECT_TRUE(run.out.starts_with("{\"input\": \"\x7F\xC2\x9B\"")) << run.out;
+}
+
+// A message names the character it could not read whole, in a pipe as in JSON.
+TEST_F(EvalTest, MessagesNameWholeCharacters) {
+  struct Case {
+    const char *expression;
+    const char *shown;
+    const char *json;
+  };
+  const Case cases[] = {
+      {"2\u20ac", "Err \u20ac", "\"Err \u20ac\""},
+      {"\u00e4+1", "Err \u00e4 parentheses", "\"Err \u00e4 parentheses\""},
+      {"2*\U0001F600", "Err \U0001F600", "\"Err \U0001F600\""},
+      {"2+\xE2\x82", "Err \xE2", "\"Err \\u00e2\""},
+      {"2+\x80", "Err \x80", "\"Err \\u0080\""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Eval({c.expression}).out, std::string(c.shown) + "\n") << c.expression;
+    std::string json = Eval({"--json", c.expression}).out;
+    EXPECT_NE(json.find(std::string("\"result\": ") + c.json), std::string::npos) << json;
+  }
 }
 
 TEST_F(EvalTest, ReadsStandardInputAndCarriesTheLastResult) {
@@ -147,6 +168,8 @@ TEST_F(EvalTest, DisplayOptionsReadLikeTheWindowsFields) {
       {{"--mode", "dollar", "--digits", "2", "--comma", "1234.5"}, "1.234,50\u20ac\n"},
       {{"--mode", "exponential", "--precision", "5", "--digits", "2", "12345.67"}, "1.2346E+04\n"},
       {{"--mode", "fixed", "1/3"}, "0.3333\n"},
+      {{"--mode=FIXED", "1/3"}, "0.3333\n"},  // the names :mode takes, in any letter case
+      {{"--mode", "Dotted", "1234.5"}, "1,234.5000\n"},
       {{"--precision", "abc", "1/3"}, "0.33\n"},
       {{"--precision", "", "1/3"}, "0.33333333333333333\n"},
       {{"--precision", "x5y", "--mode", "1", "--digits", "-1", "PI"}, "3.1416E+00\n"},

@@ -21,21 +21,117 @@ std::vector<std::string> LinesOf(const std::string &path) {
   return lines;
 }
 
-TEST(HistoryFileTest, KeepsTheNewestLinesOldestFirst) {
+TEST(HistoryFileTest, RecallsTheNewestLinesOldestFirst) {
   ScratchDirectory dir;
   const std::string path = dir / std::string(kHistoryFileName);
   SaveTextLines(path, Numbered(0, kHistoryLimit + 5));
   HistoryFile history(dir.path());
   EXPECT_EQ(history.Load(), Numbered(5, kHistoryLimit + 5));
 
+  // A line goes to the end of the file; one right after itself is kept once.
   history.Add("1+1");
-  std::vector<std::string> want = Numbered(6, kHistoryLimit + 5);
+  history.Add("1+1");
+  std::vector<std::string> want = Numbered(0, kHistoryLimit + 5);
   want.push_back("1+1");
   EXPECT_EQ(LinesOf(path), want);
+  want.erase(want.begin(), want.begin() + 6);
+  EXPECT_EQ(HistoryFile(dir.path()).Load(), want);
+}
 
-  // A line right after itself is kept once.
-  history.Add("1+1");
-  EXPECT_EQ(LinesOf(path), want);
+// The file grows by whole lines and is rewritten with its newest kHistoryLimit lines only
+// once it holds kHistoryMargin more.
+TEST(HistoryFileTest, TheFileIsShortenedOnlyBeyondItsMargin) {
+  const std::size_t most = kHistoryLimit + kHistoryMargin;
+  for (std::size_t stored : {most - 2, most - 1, most}) {
+    ScratchDirectory dir;
+    const std::string path = dir / std::string(kHistoryFileName);
+    SaveTextLines(path, Numbered(0, static_cast<int>(stored)));
+    HistoryFile history(dir.path());
+    history.Load();
+    history.Add("new");
+    std::vector<std::string> want = Numbered(0, static_cast<int>(stored));
+    want.push_back("new");
+    if (want.size() > most) want.erase(want.begin(), want.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
+    EXPECT_EQ(LinesOf(path), want) << stored;
+  }
+}
+
+// What another program left at the end of the file: a last line without its line end, or the
+// same line this session adds.
+TEST(HistoryFileTest, ALineIsAddedAfterWhateverEndsTheFile) {
+  struct Case {
+    const char *stored;
+    const char *after;
+  };
+  const Case cases[] = {
+      {"", "2+2\n"},
+      {"1+1", "1+1\n2+2\n"},
+      {"1+1\r\n", "1+1\r\n2+2\n"},
+      {"1+1\r", "1+1\r2+2\n"},
+      {"2+2\n", "2+2\n"},
+      {"2+2", "2+2"},
+      {"9\r\n2+2\r\n", "9\r\n2+2\r\n"},
+  };
+  for (const Case &c : cases) {
+    ScratchDirectory dir;
+    const std::string path = dir / std::string(kHistoryFileName);
+    WriteBytes(path, c.stored);
+    HistoryFile history(dir.path());
+    history.Load();
+    history.Add("2+2");
+    EXPECT_EQ(ReadBytes(path), c.after) << c.stored;
+  }
+}
+
+// Every line of the file can be recalled, whatever wrote it: a line that is no UTF-8 is read
+// as the window reads it, and only a line that cannot be read so is left out.
+TEST(HistoryFileTest, LinesInEveryEncodingAreRecalled) {
+  struct Case {
+    const char *why;
+    std::string stored;
+    const char *recalled;  // null: left out
+  };
+  const Case cases[] = {
+      {"ASCII", "2*(3+4)", "2*(3+4)"},
+      {"UTF-8", "2*\xCF\x80+3\xC2\xB2", "2*\xCF\x80+3\xC2\xB2"},
+      {"UTF-8, four bytes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"UTF-8 U+FFFD", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"Windows-1252", "30\xB0+2\xB2+\x80", "30\xC2\xB0+2\xC2\xB2+\xE2\x82\xAC"},
+      {"Latin-1", "L\xE4nge", "L\xC3\xA4nge"},
+      {"a lone continuation byte", "1+\x80\x80", "1+\xE2\x82\xAC\xE2\x82\xAC"},
+      {"a character cut short", "2+\xE2\x82", "2+\xC3\xA2\xE2\x80\x9A"},
+      {"a byte Windows-1252 leaves undefined", "1+\x81", nullptr},
+      {"a NUL byte", std::string("1+\0" "2", 4), nullptr},
+      {"a NUL byte in UTF-8", std::string("\xCF\x80\0", 3), nullptr},
+      {"a control character", "1+\x1b[A", "1+\x1b[A"},
+  };
+  for (const Case &c : cases) {
+    std::string line;
+    bool recallable = RecallableLine(c.stored, line);
+    EXPECT_EQ(recallable, c.recalled != nullptr) << c.why;
+    if (recallable && c.recalled != nullptr) {
+      EXPECT_EQ(line, c.recalled) << c.why;
+    }
+  }
+
+  // All of them in one file, and the file in UTF-16: each line around a bad one is there.
+  ScratchDirectory dir;
+  const std::string path = dir / std::string(kHistoryFileName);
+  std::string file;
+  std::vector<std::string> want;
+  for (const Case &c : cases) {
+    file += "1+1\n" + c.stored + "\n";
+    want.push_back("1+1");
+    if (c.recalled != nullptr) want.push_back(c.recalled);
+  }
+  WriteBytes(path, file);
+  EXPECT_EQ(HistoryFile(dir.path()).Load(), want);
+  WriteBytes(path, std::string("\xFF\xFE" "1\0+\0" "2\0\n\0\xAC\x20\n\0", 12));
+  HistoryFile history(dir.path());
+  EXPECT_EQ(history.Load(), (std::vector<std::string>{"1+2", "\xE2\x82\xAC"}));
+  // A line added goes to the file written anew in UTF-8, where it reads back.
+  history.Add("3+3");
+  EXPECT_EQ(ReadBytes(path), "1+2\n\xE2\x82\xAC\n3+3\n");
 }
 
 TEST(HistoryFileTest, ALineThatCouldNotBeSavedGoesWithTheNext) {

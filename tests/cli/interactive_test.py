@@ -25,7 +25,7 @@ import unittest
 EVAL = WINDOW = BINDIR = PROGRAMDIR = ""
 PATIENCE = 20  # seconds to wait for output that should come at once
 UP = b"\x1b[A"
-CTRL_C, CTRL_D, CTRL_V, ESC = b"\x03", b"\x04", b"\x16", b"\x1b"
+CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
 
 REGISTER_FILE = (
     " 4.2000000000000000E+0001    answer\n"
@@ -90,6 +90,26 @@ class Terminal:
         self.await_prompt()
         self.type(line + b"\r")
 
+    def paste(self, text):
+        """Types a whole text at once, as a paste does, reading what the program answers
+        meanwhile so that neither side waits for the other."""
+        os.set_blocking(self.fd, False)
+        try:
+            while text:
+                _, writable, _ = select.select([], [self.fd], [], PATIENCE)
+                if not writable:
+                    raise AssertionError("the program takes no more input")
+                try:
+                    text = text[os.write(self.fd, text):]
+                except BlockingIOError:
+                    pass
+                try:
+                    self.output += os.read(self.fd, 65536)
+                except BlockingIOError:
+                    pass
+        finally:
+            os.set_blocking(self.fd, True)
+
     def wait(self):
         """The exit status, once the program has ended."""
         deadline = time.monotonic() + PATIENCE
@@ -144,9 +164,22 @@ class InteractiveTest(unittest.TestCase):
         terminal.expect(rb"zorbel3-eval [0-9.]+, degrees, [^\r\n]*; :help for commands, Ctrl-D to end\r\n")
         return terminal
 
+    def history_path(self):
+        return os.path.join(self.state, "zorbel3", "eval_history")
+
     def history(self):
-        with open(os.path.join(self.state, "zorbel3", "eval_history"), encoding="utf-8") as file:
+        with open(self.history_path(), encoding="utf-8") as file:
             return file.read().splitlines()
+
+    def without_libedit(self):
+        """The environment of a system without libedit: a library of that name that is not
+        it stands first where the program looks for it."""
+        folder = os.path.join(self.scratch, "no-libedit")
+        os.makedirs(folder, exist_ok=True)
+        with open("/proc/self/maps") as maps:
+            libm = next(line.split()[-1] for line in maps if "/libm.so" in line)
+        shutil.copy(libm, os.path.join(folder, "libedit.so.2"))
+        return {"LD_LIBRARY_PATH": folder, "NO_COLOR": "1"}
 
     def test_each_answer_comes_before_the_next_line_is_typed(self):
         terminal = self.start(NO_COLOR="1")
@@ -387,6 +420,128 @@ class InteractiveTest(unittest.TestCase):
         terminal.enter(b"3+3")
         terminal.expect(rb"\r\n6\r\n")
         self.assertTrue(os.path.isdir(os.path.join(self.state, "zorbel3", "eval_history")))
+
+    def test_a_paste_keeps_every_line_also_when_two_sessions_paste_at_once(self):
+        alone = self.start(NO_COLOR="1")
+        alone.await_prompt()
+        alone.paste(b"".join(b"1000+%d\r" % n for n in range(1, 501)))
+        alone.expect(rb"\r\n1500\r\n")
+        alone.hang_up()
+        self.assertEqual(self.history(), [f"1000+{n}" for n in range(1, 501)])
+
+        one = self.start(NO_COLOR="1")
+        two = self.start(NO_COLOR="1")
+        one.await_prompt()
+        two.await_prompt()
+        one.paste(b"".join(b"2000+%d\r" % n for n in range(1, 501)))
+        two.paste(b"".join(b"3000+%d\r" % n for n in range(1, 501)))
+        one.expect(rb"\r\n2500\r\n")
+        two.expect(rb"\r\n3500\r\n")
+        one.hang_up()
+        two.hang_up()
+        lines = self.history()
+        self.assertEqual(len(lines), 1500)
+        self.assertEqual(lines[:500], [f"1000+{n}" for n in range(1, 501)])
+        # Each session's lines whole and in order, however the two came between each other.
+        for thousands in (2000, 3000):
+            self.assertEqual([line for line in lines[500:] if line.startswith(str(thousands // 1000))],
+                             [f"{thousands}+{n}" for n in range(1, 501)])
+
+    def test_recall_reaches_past_a_line_that_is_no_utf8(self):
+        os.makedirs(os.path.dirname(self.history_path()))
+        stored = b"\n".join(b"1+%d" % n for n in range(2000)) + b"\n2\xb0+1\n1+\x81\n5*5\n"
+        with open(self.history_path(), "wb") as file:
+            file.write(stored)
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(UP)
+        terminal.expect(rb"5\*5\r\n25\r\n")
+        # The line in Windows-1252 reads as the window reads it; the one with a byte that
+        # Windows-1252 leaves undefined is left out.
+        terminal.enter(UP + UP)
+        terminal.expect(re.escape("2°+1\r\n3\r\n".encode()))
+        # Ctrl-R searches past both.
+        terminal.await_prompt()
+        terminal.type(CTRL_R + b"1+1999")
+        terminal.expect(rb"1\+1999")
+        terminal.type(b"\r")
+        terminal.expect(rb"\r\n2000\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        # "5*5" was the file's last line already. The file, past its margin, was shortened to
+        # its newest lines, and no line was changed.
+        kept = stored.splitlines()[-1000:] + ["2°+1".encode(), b"1+1999"]
+        with open(self.history_path(), "rb") as file:
+            self.assertEqual(file.read().splitlines(), kept)
+
+    def test_tab_completes_commands_and_their_values(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        terminal.type(b":m\t")
+        terminal.expect(rb"ode")
+        terminal.type(b" F\t")
+        terminal.expect(rb"IXED")
+        terminal.type(b"\r")
+        terminal.expect(rb"\r\n(?=> )")
+        terminal.enter(b"1/3")
+        terminal.expect(rb"\r\n0\.3333\r\n")
+        terminal.await_prompt()
+        terminal.type(b":\t")
+        terminal.expect(rb"\r\ncomma +deg +digits +help +mode +precision +rad *\r\nregisters *\r\n")
+
+    def test_a_command_without_its_value_shows_the_one_in_force(self):
+        terminal = self.start("--mode=DOLLAR", "--digits", "2", NO_COLOR="1")
+        for line, shown in ((b":mode", b"dollar"), (b":precision", b"17"), (b":digits", b"2"), (b":comma", b"off"),
+                            (b":mode Exponential", None), (b":mode", b"exponential"), (b":comma on", None),
+                            (b":comma", b"on")):
+            terminal.enter(line)
+            if shown:
+                terminal.expect(re.escape(line) + rb"\r\n" + shown + rb"\r\n(?=> )")
+            else:
+                terminal.expect(re.escape(line) + rb"\r\n(?=> )")
+
+    def test_messages_name_whole_characters(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter("2€".encode())
+        terminal.expect("\r\nErr €\r\n".encode())
+        terminal.enter("ä+1".encode())
+        terminal.expect("\r\nErr ä parentheses\r\n".encode())
+
+    def test_without_libedit_ctrl_c_and_ctrl_d_act_as_with_it(self):
+        terminal = self.start(**self.without_libedit())
+        terminal.expect(rb"zorbel3-eval: no line editing or recall \(install libedit2\): [^\r\n]*\r\n> ")
+        terminal.type(b"99+1" + CTRL_C)
+        terminal.expect(rb"99\+1\^C\r\n> ")
+        terminal.type(b"5\r")
+        terminal.expect(rb"\r\n5\r\n> ")
+        # Ctrl-D on a line with text ends neither the line nor the session.
+        terminal.type(b"12" + CTRL_D)
+        terminal.type(CTRL_D)
+        terminal.type(b"+3\r")
+        terminal.expect(rb"\r\n15\r\n> ")
+        # An arrow key cannot edit here: its line is answered and not kept.
+        terminal.type(b"7" + UP + b"\r")
+        terminal.expect(rb"\r\nErr \\x1b\r\n> ")
+        terminal.type(CTRL_C)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["5", "12+3"])
+
+        terminal = self.start(**self.without_libedit())
+        terminal.expect(rb"\r\n> ")
+        terminal.type(b"1+1\r")
+        terminal.expect(rb"\r\n2\r\n> ")
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+
+    def test_without_libedit_the_terminal_gets_its_ctrl_c_back(self):
+        terminal = self.start(**self.without_libedit())
+        terminal.expect(rb"\r\n> ")
+        self.assertEqual(termios.tcgetattr(terminal.fd)[6][termios.VINTR], b"\0")
+        os.kill(terminal.pid, signal.SIGTERM)
+        os.waitpid(terminal.pid, 0)
+        terminal.status = 0
+        self.assertEqual(termios.tcgetattr(terminal.fd)[6][termios.VINTR], CTRL_C)
+        os.close(terminal.fd)
 
 
 class CoprocessTest(unittest.TestCase):

@@ -45,6 +45,33 @@ TEST_F(StateTest, ReportsAppendAfterOneBlankAndSetOnlyTheirOwnFlag) {
   EXPECT_EQ(Engine.ErrorText.view(), " /0 Log0");
 }
 
+// The error text keeps its limit, and a message that reaches it ends between
+// two characters: a "€" that does not fit whole is left out whole.
+TEST_F(StateTest, AMessageCutByTheLimitKeepsWholeCharacters) {
+  struct Case {
+    std::size_t room;  // bytes left for the message after its blank
+    const char *message;
+    const char *kept;
+  };
+  const Case cases[] = {
+      {4, "\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {3, "\xE2\x82\xAC", "\xE2\x82\xAC"},
+      {2, "\xE2\x82\xAC", ""},
+      {1, "\xE2\x82\xAC", ""},
+      {2, "n\xC2\xB0" "59'59\"", "n"},
+      {1, "\xE2", "\xE2"},  // a byte that begins no character is cut as a byte
+  };
+  for (const Case &c : cases) {
+    Engine.ErrorText.Clear();
+    const std::size_t filler = kShortTextCapacity - 2 - c.room;
+    ReportMathError(std::string(filler, 'x'));
+    ReportFatalError(c.message);
+    const std::string_view text = Engine.ErrorText.view();
+    EXPECT_LE(text.size(), kShortTextCapacity) << c.room << " " << c.message;
+    EXPECT_EQ(text.substr(filler + 2), c.kept) << c.room << " " << c.message;
+  }
+}
+
 TEST_F(StateTest, ClearRegistersEmptiesValuesAndNames) {
   Engine.Registers[9] = {3, Text("volts")};
   ClearRegisters();

@@ -157,7 +157,26 @@ TEST_F(TokenizerTest, UnrecognisedWordsAndCharacters) {
       {"2+?", 0, 0, " ?"},
       {"1\t+2", 0, 0, " \t"},
       {"@", 0, 0, "  parentheses"},
-      {"2+\xE2\x82\xAC", 0, 0, " \xE2"},
+  };
+  for (const EvalCase &c : cases) ExpectEvaluates(c);
+}
+
+// A character the language does not know is named whole, all the bytes of its
+// UTF-8; bytes that form no UTF-8 character there are named one at a time.
+TEST_F(TokenizerTest, AnUnknownCharacterIsNamedWhole) {
+  const EvalCase cases[] = {
+      {"2+~", 0, 0, " ~"},
+      {"2+\xC3\xA4", 0, 0, " \xC3\xA4"},                 // ä, two bytes
+      {"\xC3\xA4+1", 0, 0, " \xC3\xA4 parentheses"},
+      {"2\xE2\x82\xAC", 0, 0, " \xE2\x82\xAC"},            // €, three bytes
+      {"2*\xF0\x9F\x98\x80+1", 0, 0, " \xF0\x9F\x98\x80"},  // U+1F600, four bytes
+      {"2+\xC2\xB0", 0, 0, " \xC2\xB0"},                 // a degree sign after no number
+      {"2+\x80\x80", 0, 0, " \x80"},                     // a lone continuation byte
+      {"2+\xE2\x82", 0, 0, " \xE2"},                     // a character cut by the end of the line
+      {"2+\xE2\x82+1", 0, 0, " \xE2"},                   // ... or by a byte that does not go on with it
+      {"2+\xE4+1", 0, 0, " \xE4"},                        // Latin-1, no UTF-8
+      {"2+\xED\xA0\x80", 0, 0, " \xED"},                 // a surrogate is no UTF-8 character
+      {"2+\xC0\xB0", 0, 0, " \xC0"},                     // nor an overlong form
   };
   for (const EvalCase &c : cases) ExpectEvaluates(c);
 }

@@ -143,7 +143,9 @@ TEST_F(EntryTest, SignsOfTheExpressionLanguageCanBeTyped) {
       {"3²+1", "10"},
       {"sin(90°)", "1"},
       {"2*π", "6.2831853071795865"},
-      {"é", "Err \uFFFD parentheses"},  // the engine names the first byte of what it cannot read
+      // A character the language does not know is named whole.
+      {"é", "Err é parentheses"},
+      {"2€", "Err €"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
