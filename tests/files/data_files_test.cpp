@@ -16,23 +16,26 @@ namespace {
 class DataFiles : public testing::Test {
 protected:
   void SetUp() override { InitEngine(); }
+  // Beside the program, whatever rule the build chose: a distribution's
+  // build for every user runs these tests too.
+  DataPlaces Places() const { return FindDataPlaces(executable_, FilesBesideProgram::WhereWritable); }
   ScratchDirectory dir_;
   std::string executable_ = dir_ / "calc";
 };
 
 TEST_F(DataFiles, FirstStartFindsNothingAndSavesRegisterListAlways) {
-  DataFileLines lines = LoadDataFiles(FindDataPlaces(executable_));
+  DataFileLines lines = LoadDataFiles(Places());
   EXPECT_TRUE(lines.History.empty());
   EXPECT_TRUE(lines.RegisterLines.empty());
-  SaveDataFiles(FindDataPlaces(executable_), lines);
+  SaveDataFiles(Places(), lines);
   EXPECT_EQ(dir_.Entries(), Lines{"calc.RAV"});
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "");
 }
 
 TEST_F(DataFiles, RoundTripKeepsLinesAndSetsRegisters) {
   DataFileLines saved{{"2*21", "sin(30)"}, Lines(12, " 4.2000000000000000E+0001    answer")};
-  SaveDataFiles(FindDataPlaces(executable_), saved);
-  DataFileLines loaded = LoadDataFiles(FindDataPlaces(executable_));
+  SaveDataFiles(Places(), saved);
+  DataFileLines loaded = LoadDataFiles(Places());
   EXPECT_EQ(loaded.History, saved.History);
   EXPECT_EQ(loaded.RegisterLines, saved.RegisterLines);
   EXPECT_EQ(Engine.Registers[9].Value, 42);
@@ -41,7 +44,7 @@ TEST_F(DataFiles, RoundTripKeepsLinesAndSetsRegisters) {
 
 TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
   WriteBytes(dir_ / "calc.SAV", "1+1\n");
-  SaveDataFiles(FindDataPlaces(executable_), {{}, {"line"}});
+  SaveDataFiles(Places(), {{}, {"line"}});
   EXPECT_EQ(ReadBytes(dir_ / "calc.SAV"), "1+1\n");
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "line\n");
 }
@@ -49,7 +52,7 @@ TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
 TEST_F(DataFiles, FailedHistoryLeavesRegisterFileUnwritten) {
   fs::create_directory(dir_ / "calc.SAV");
   WriteBytes(dir_ / "calc.RAV", "old\n");
-  EXPECT_THROW(SaveDataFiles(FindDataPlaces(executable_), {{"2*21"}, {"new"}}), std::runtime_error);
+  EXPECT_THROW(SaveDataFiles(Places(), {{"2*21"}, {"new"}}), std::runtime_error);
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "old\n");
 }
 
