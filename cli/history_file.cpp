@@ -1,7 +1,5 @@
 #include "history_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "folder_lock.h"
 #include "io.h"
 #include "text_file.h"
 #include "user_folders.h"
@@ -27,25 +26,6 @@ void KeepNewest(std::vector<std::string> &lines) {
   if (lines.size() > kHistoryLimit)
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
 }
-
-// Holds an exclusive lock on a folder for as long as it lives; sessions that save at the
-// same moment take turns. Without the lock (a file system that refuses it) a save goes on.
-class FolderLock {
-public:
-  explicit FolderLock(const std::string &folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock &) = delete;
-  FolderLock &operator=(const FolderLock &) = delete;
-
-private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -76,6 +56,7 @@ void HistoryFile::Save() {
   try {
     MakeUserFolder(folder_);
     FolderLock lock(folder_);
+    if (lock.Held()) RemoveSaveLeftovers(ReplaceableFile(path_));
     std::vector<std::string> lines;
     if (!LoadTextLines(path_, lines) && IsThere(path_))
       throw std::runtime_error("Unable to read file \"" + path_ + "\"");

@@ -1,17 +1,52 @@
 #include "data_files.h"
 
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "folder_lock.h"
 #include "register_file.h"
-#include "text_file.h"
 #include "text_encoding.h"
+#include "text_file.h"
 #include "user_folders.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
 
 namespace {
 
-bool LoadValidLines(const std::string &path, std::vector<std::string> &lines) {
-  bool loaded = LoadTextLines(path, lines);
+void MakeValid(Lines &lines) {
   for (std::string &line : lines)
     if (!IsValidUtf8(line) || line.find('\0') != std::string::npos) line = ValidUtf8Line(line);
+}
+
+bool LoadValidLines(const std::string &path, Lines &lines) {
+  bool loaded = LoadTextLines(path, lines);
+  MakeValid(lines);
   return loaded;
+}
+
+// The lines a window starting now would read for `place`, as it reads them;
+// throws when a file is there to be replaced but cannot be read, as its
+// lines would be lost.
+Lines CurrentLines(const DataFilePlace &place) {
+  Lines lines;
+  TextRead read = ReadTextLines(place.Save, lines);
+  if (!read.Read && !read.Missing)
+    throw std::runtime_error("Unable to write file \"" + place.Save + "\": it cannot be read (" + read.Reason +
+                             "), so it is left as it is");
+  if (read.Missing && place.Load != place.Save) LoadTextLines(place.Load, lines);
+  MakeValid(lines);
+  return lines;
+}
+
+// Reads the file at `place` as it is now, merges, and replaces it, while no
+// other window's save of a file in that folder runs.
+void SaveMerged(const DataFilePlace &place, const std::function<Lines(const Lines &)> &merge) {
+  FolderLock lock(fs::path(place.Save).parent_path());
+  const std::string file = ReplaceableFile(place.Save);
+  if (lock.Held()) RemoveSaveLeftovers(file);
+  SaveTextLines(place.Save, merge(CurrentLines(place)));
 }
 
 }  // namespace
@@ -25,14 +60,27 @@ DataFileLines LoadDataFiles(const DataPlaces &places) {
 }
 
 bool LoadRegisterFile(const std::string &path) {
-  std::vector<std::string> lines;
+  Lines lines;
   if (!LoadValidLines(path, lines)) return false;
   SetRegistersFromLines(lines);
   return true;
 }
 
-void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines) {
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
+                   RegisterSet stored) {
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
-  if (!lines.History.empty()) SaveTextLines(places.History.Save, lines.History);
-  SaveTextLines(places.Registers.Save, lines.RegisterLines);
+  std::string failures;
+  auto save = [&](const DataFilePlace &place, const std::function<Lines(const Lines &)> &merge) {
+    try {
+      SaveMerged(place, merge);
+    } catch (const std::runtime_error &failure) {
+      failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
+    }
+  };
+  if (!now.History.empty())
+    save(places.History, [&](const Lines &current) { return MergeHistory(read.History, now.History, current); });
+  save(places.Registers, [&](const Lines &current) {
+    return MergeRegisterLines(read.RegisterLines, now.RegisterLines, stored, current);
+  });
+  if (!failures.empty()) throw std::runtime_error(failures);
 }

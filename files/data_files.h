@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data_merge.h"
 #include "data_places.h"
 
 // The calculator's lasting state outside the engine: the history, newest
@@ -22,9 +23,17 @@ DataFileLines LoadDataFiles(const DataPlaces &places);
 // registers unchanged, when it cannot be read.
 bool LoadRegisterFile(const std::string &path);
 
-// Makes the user's folder where the files go there, writes the history when
-// it holds an entry (an empty one leaves the file of an earlier run alone),
-// then the register lines, always. Throws at the first folder or file that
-// fails, so a failed history leaves the register file unwritten. Closing the
-// main window and ending by a signal both save this way.
-void SaveDataFiles(const DataPlaces &places, const DataFileLines &lines);
+// Saves a window's lines `now`, given what it read at start (`read`) and the
+// registers it stored or named since. Makes the user's folder where the
+// files go there, then saves each file on its own, under a lock on its
+// folder around reading, merging and replacing: the lines each file holds
+// at that moment take what this window did (MergeHistory,
+// MergeRegisterLines), so two windows closed in any order lose nothing. The
+// history is saved when it holds an entry (an empty one leaves the file of
+// an earlier run alone), the register lines always. A file that is there
+// but cannot be read is never replaced. Temporary files that cut-off saves
+// left beside a file are removed first. Throws std::runtime_error naming
+// every file that failed and why, after saving the others. Closing the main
+// window and ending by a signal both save this way.
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read = {},
+                   RegisterSet stored = {});

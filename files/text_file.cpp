@@ -26,25 +26,38 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
 
-bool ReadWholeFile(const std::string &path, std::string &contents) {
+constexpr std::string_view kNotRegularFile = "Not a regular file";
+
+TextRead ReadFailure(int error) {
+  bool missing = error == ENOENT || error == ENOTDIR;
+  return {false, missing, missing ? "" : std::strerror(error)};
+}
+
+TextRead ReadWholeFile(const std::string &path, std::string &contents) {
   // O_NONBLOCK keeps a FIFO at the path from stalling the open; only a
   // regular file is read.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return ReadFailure(errno);
+  TextRead result{true, false, ""};
   struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(fd, &info) != 0)
+    result = ReadFailure(errno);
+  else if (S_ISDIR(info.st_mode))
+    result = ReadFailure(EISDIR);
+  else if (!S_ISREG(info.st_mode))
+    result = {false, false, std::string(kNotRegularFile)};
   char buffer[65536];
-  while (ok) {
+  while (result.Read) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
-      ok = errno == EINTR;
+      if (errno != EINTR) result = ReadFailure(errno);
       continue;
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return ok;
+  return result;
 }
 
 // A UTF-16 byte-order mark, as an editor saving "Unicode" on Windows writes
@@ -86,22 +99,26 @@ std::string JoinLines(const std::vector<std::string> &lines) {
   return contents;
 }
 
-[[noreturn]] void ThrowFileError(std::string_view action, const fs::path &path, int error) {
-  throw std::runtime_error("Unable to " + std::string(action) + " file \"" + path.string() +
-                           "\": " + std::strerror(error));
+[[noreturn]] void ThrowFileError(std::string_view action, const fs::path &path, std::string_view reason) {
+  throw std::runtime_error("Unable to " + std::string(action) + " file \"" + path.string() + "\": " +
+                           std::string(reason));
 }
 
-// A save replaces the file a link points to, not the link, so a data file
-// that the user keeps elsewhere and links beside the program stays linked.
-fs::path FollowLinks(fs::path path) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-    fs::path target = fs::read_symlink(path, error);
-    if (error) ThrowFileError("create", path, error.value());
-    path = path.parent_path() / target;
-  }
-  ThrowFileError("create", path, ELOOP);
+[[noreturn]] void ThrowFileError(std::string_view action, const fs::path &path, int error) {
+  ThrowFileError(action, path, std::strerror(error));
+}
+
+// Why a save leaves `file`, met at the end of `path`'s links, as it is.
+[[noreturn]] void Refuse(const fs::path &path, const fs::path &file, std::string_view what) {
+  if (file == path) ThrowFileError("write", path, what);
+  ThrowFileError("write", path, "it links to \"" + file.string() + "\": " + std::string(what));
+}
+
+// A save's temporary file beside `target` is named this with a number added.
+std::string TemporaryPrefix(const fs::path &target) { return "." + target.filename().string() + "."; }
+
+bool IsNumber(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Creates a file of its own beside `target` under a name no other file has;
@@ -110,7 +127,7 @@ int CreateFileBeside(const fs::path &target, mode_t mode, fs::path &name) {
   std::random_device random;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     name = target;
-    name.replace_filename("." + target.filename().string() + "." + std::to_string(random()));
+    name.replace_filename(TemporaryPrefix(target) + std::to_string(random()));
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -151,10 +168,21 @@ int SyncDirectoryOf(const fs::path &file) {
 }
 
 // Where the directory takes no new file but the file itself may be written,
-// the only way left to save is over the old contents.
+// the only way left to save is over the old contents. The room the new
+// contents need is taken before their first byte is written, so that a full
+// disk fails with the old file whole.
 void OverwriteInPlace(const fs::path &target, std::string_view contents) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  // Opened for reading too: where the file system cannot reserve room
+  // itself, the reservation reads the file to leave its bytes as they are.
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) ThrowFileError("create", target, errno);
+  if (!contents.empty()) {
+    int error = ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
+    if (error != 0) {
+      ::close(fd);
+      ThrowFileError("write", target, error);
+    }
+  }
   if (int error = WriteContents(fd, contents)) ThrowFileError("write", target, error);
 }
 
@@ -162,17 +190,21 @@ bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EP
 
 }  // namespace
 
-bool LoadTextLines(const std::string &path, std::vector<std::string> &lines) {
+TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines) {
   lines.clear();
   std::string contents;
-  if (!ReadWholeFile(path, contents)) return false;
-  lines = SplitLines(Utf8Contents(std::move(contents)));
-  return true;
+  TextRead result = ReadWholeFile(path, contents);
+  if (result.Read) lines = SplitLines(Utf8Contents(std::move(contents)));
+  return result;
+}
+
+bool LoadTextLines(const std::string &path, std::vector<std::string> &lines) {
+  return ReadTextLines(path, lines).Read;
 }
 
 void SaveTextLines(const std::string &path, const std::vector<std::string> &lines) {
   const std::string contents = JoinLines(lines);
-  const fs::path target = FollowLinks(path);
+  const fs::path target = ReplaceableFile(path);
   struct stat old;
   const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t mode = replaces ? old.st_mode & 07777 : 0666;
@@ -194,4 +226,49 @@ void SaveTextLines(const std::string &path, const std::vector<std::string> &line
     ThrowFileError("write", target, error);
   }
   if (int sync_error = SyncDirectoryOf(target)) ThrowFileError("write", target, sync_error);
+}
+
+// A save replaces the file a link points to, not the link, so a data file
+// that the user keeps elsewhere and links beside the program stays linked.
+// Links and files of another user are not followed: whoever may put a link
+// beside a program that root or another user runs would otherwise choose
+// what that save overwrites.
+std::string ReplaceableFile(const std::string &path) {
+  fs::path file = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info;
+    if (::lstat(file.c_str(), &info) != 0) {
+      // Nothing there yet: the save makes it, or says why it cannot.
+      if (errno == ENOENT || errno == ENOTDIR) return file;
+      ThrowFileError("create", file, errno);
+    }
+    const bool own = info.st_uid == ::geteuid();
+    if (S_ISLNK(info.st_mode)) {
+      if (!own) Refuse(path, file, "a link of another user");
+      std::error_code error;
+      fs::path target = fs::read_symlink(file, error);
+      if (error) ThrowFileError("create", file, error.value());
+      file = file.parent_path() / target;
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) Refuse(path, file, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) Refuse(path, file, kNotRegularFile);
+    if (file != fs::path(path) && !own) Refuse(path, file, "a file of another user");
+    return file;
+  }
+  ThrowFileError("create", path, ELOOP);
+}
+
+void RemoveSaveLeftovers(const std::string &file) {
+  const fs::path target = file;
+  const std::string prefix = TemporaryPrefix(target);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code error;
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename();
+    if (!name.starts_with(prefix) || !IsNumber(std::string_view(name).substr(prefix.size()))) continue;
+    struct stat info;
+    if (::lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlink(entry.path().c_str());
+  }
 }

@@ -143,9 +143,7 @@ void TForm1::EvaluateEntry() {
 // history as it is, the older entry in its place and its case.
 void TForm1::AddToHistory(const Text &entry) {
   ItemList &history = ComboBox1.Items();
-  Text key = UpperCaseText(entry);
-  for (const std::string &line : history.Lines())
-    if (UpperCaseText(Text(line)) == key) return;
+  if (HistoryHolds(history.Lines(), entry.view())) return;
   history.Insert(0, entry.view());
   // One out for one in: a history loaded longer than the limit keeps its length.
   if (history.Count() > kHistoryLimit) history.Delete(kHistoryLimit);

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
 #include "data_places.h"
 #include "format.h"
 #include "forms.h"
+#include "history_rule.h"
 #include "short_text.h"
 
 class TForm2;
@@ -19,8 +21,6 @@ inline constexpr int kLowestHeight = 60;
 inline constexpr int kHighestHeight = 150;
 // The entry line leaves this much of the window's width to its left and right.
 inline constexpr int kEntryLineMargin = 10;
-// A new history entry pushes out the one at this index.
-inline constexpr int kHistoryLimit = 36;
 
 extern const FormDescription kForm1Description;
 
@@ -33,8 +33,9 @@ public:
   ~TForm1() override;
 
   // Writes the history file (when the history has an entry) and the register
-  // file from the register list; throws std::runtime_error naming the file
-  // and the system's reason at the first that fails.
+  // file from the register list, each taking what another window saved
+  // meanwhile (SaveDataFiles); throws std::runtime_error naming every file
+  // that failed and why, after saving the others.
   void SaveFiles();
 
   TComboBox &ComboBox1;
@@ -95,6 +96,10 @@ private:
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.
   std::string currencySign_;
+  // The files' lines as read at start, and the registers stored or named
+  // since: at a save they tell what this window did.
+  DataFileLines read_;
+  RegisterSet storedRegisters_;
 };
 
 extern TForm1 *Form1;

@@ -68,6 +68,7 @@ void TForm1::REGSTOREbuttonClick(TObject &) {
   std::string result = Edit1.Text();
   if (result == Edit1.Row().text || result.find("Err") != std::string::npos) return;
   Engine.Registers[static_cast<std::size_t>(index)].Value = Engine.LastResult;
+  storedRegisters_.set(static_cast<std::size_t>(index));
   RefreshRegisterList();
 }
 
@@ -79,5 +80,6 @@ void TForm1::REGTEXTeditKeyDown(TObject &, unsigned &Key, unsigned) {
   if (index < 0) return;
   Text &name = Engine.Registers[static_cast<std::size_t>(index)].Name;
   name.Assign(CutAtCharacter(REGTEXTedit.Text(), kShortTextCapacity));
+  storedRegisters_.set(static_cast<std::size_t>(index));
   RefreshRegisterList();
 }

@@ -50,4 +50,17 @@ TEST(HistoryFileTest, ALineThatCouldNotBeSavedGoesWithTheNext) {
   EXPECT_EQ(LinesOf(folder + "/" + std::string(kHistoryFileName)), (std::vector<std::string>{"1+1", "2+2"}));
 }
 
+// A session cut off in the middle of a save left its temporary file; the
+// next save removes it, and nothing else.
+TEST(HistoryFileTest, TheNextSaveRemovesWhatACutOffSaveLeft) {
+  ScratchDirectory dir;
+  const std::string leftover = "." + std::string(kHistoryFileName) + ".2147483647";
+  WriteBytes(dir / leftover, "1+");
+  WriteBytes(dir / "notes", "mine");
+  HistoryFile history(dir.path());
+  history.Load();
+  history.Add("1+1");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{std::string(kHistoryFileName), "notes"}));
+}
+
 }  // namespace

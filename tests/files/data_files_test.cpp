@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "file_test_support.h"
 #include "state.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -49,11 +55,123 @@ TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "line\n");
 }
 
-TEST_F(DataFiles, FailedHistoryLeavesRegisterFileUnwritten) {
-  fs::create_directory(dir_ / "calc.SAV");
-  WriteBytes(dir_ / "calc.RAV", "old\n");
-  EXPECT_THROW(SaveDataFiles(Places(), {{"2*21"}, {"new"}}), std::runtime_error);
-  EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "old\n");
+std::string SaveError(const std::string &executable, const DataFileLines &now, const DataFileLines &read = {},
+                      RegisterSet stored = {}) {
+  try {
+    SaveDataFiles(FindDataPlaces(executable, FilesBesideProgram::WhereWritable), now, read, stored);
+  } catch (const std::runtime_error &error) {
+    return error.what();
+  }
+  return "";
+}
+
+// A failure of one file keeps the other from nothing; the message names
+// every file that failed.
+TEST_F(DataFiles, EachFileIsSavedOnItsOwnAndEveryFailureNamed) {
+  const std::string history = dir_ / "calc.SAV", registers = dir_ / "calc.RAV";
+  struct Case {
+    const char *what;
+    bool historyFails, registersFail;
+  };
+  const Case cases[] = {
+      {"the history fails", true, false},
+      {"the registers fail", false, true},
+      {"both fail", true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string &file : {history, registers}) fs::remove_all(file);
+    if (c.historyFails) fs::create_directory(history);
+    if (c.registersFail) fs::create_directory(registers);
+    std::string want;
+    if (c.historyFails) want = "Unable to write file \"" + history + "\": Is a directory";
+    if (c.registersFail) want += std::string(want.empty() ? "" : "\n") + "Unable to write file \"" + registers + "\": Is a directory";
+    EXPECT_EQ(SaveError(executable_, {{"2*21"}, {"new"}}), want);
+    if (!c.historyFails) {
+      EXPECT_EQ(ReadBytes(history), "2*21\n");
+    }
+    if (!c.registersFail) {
+      EXPECT_EQ(ReadBytes(registers), "new\n");
+    }
+  }
+}
+
+// A file that is there but cannot be read would lose its lines if replaced.
+TEST_F(DataFiles, AFileThatCannotBeReadIsNeverReplaced) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  const std::string history = dir_ / "calc.SAV", registers = dir_ / "calc.RAV";
+  WriteBytes(history, "1234*2 ;kept\n");
+  fs::permissions(history, fs::perms::owner_write);
+  ASSERT_TRUE(GiveToTestUser(dir_.path()));
+  EXPECT_EXIT(
+      {
+        if (!BecomeTestUser()) std::_Exit(1);
+        DataFileLines read = LoadDataFiles(Places());
+        std::fputs(SaveError(executable_, {{"7*6"}, {"r0"}}, read).c_str(), stderr);
+        std::_Exit(read.History.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0),
+      "^" + Literally("Unable to write file \"" + history + "\": it cannot be read (Permission denied), so it is left as it is") + "$");
+  EXPECT_EQ(ReadBytes(history), "1234*2 ;kept\n");
+  EXPECT_EQ(ReadBytes(registers), "r0\n");
+}
+
+// What a save cut off by a crash left beside the files goes with the next
+// save; any other file stays.
+TEST_F(DataFiles, TheNextSaveRemovesWhatCutOffSavesLeft) {
+  for (const char *name : {".calc.SAV.123", ".calc.RAV.4294967295", ".calc.SAV.", ".calc.SAV.12x", ".calc.SAV.1.bak",
+                           ".other.SAV.123", "calc.SAV.123"})
+    WriteBytes(dir_ / name, "partial");
+  fs::create_directory(dir_ / ".calc.RAV.77");
+  fs::create_symlink("calc.SAV", dir_ / ".calc.SAV.5");
+  SaveDataFiles(Places(), {{"2*21"}, {"r0"}});
+  EXPECT_EQ(dir_.Entries(), (Lines{".calc.RAV.77", ".calc.SAV.", ".calc.SAV.1.bak", ".calc.SAV.12x", ".calc.SAV.5",
+                                   ".other.SAV.123", "calc.RAV", "calc.SAV", "calc.SAV.123"}));
+}
+
+// Windows that close at the same moment take turns on the files: every
+// window's entries and registers are there after the last.
+TEST_F(DataFiles, WindowsSavingAtOnceAllGetIn) {
+  constexpr int kWindows = 6;
+  const Lines registers = Lines(10, " 0.0000000000000000E+0000    ");
+  WriteBytes(dir_ / "calc.SAV", "1+1\n");
+  WriteBytes(dir_ / "calc.RAV", "");
+  const DataFileLines read{{"1+1"}, {}};
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> windows;
+  for (int w = 0; w < kWindows; ++w) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      char byte;
+      (void)::read(go[0], &byte, 1);
+      DataFileLines now{{"window" + std::to_string(w), "1+1"}, registers};
+      now.RegisterLines[static_cast<std::size_t>(w)] = "stored by " + std::to_string(w);
+      RegisterSet stored;
+      stored.set(static_cast<std::size_t>(w));
+      std::_Exit(SaveError(executable_, now, read, stored).empty() ? 0 : 1);
+    }
+    windows.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // all start at once
+  for (pid_t child : windows) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Lines history, lines;
+  ASSERT_TRUE(LoadTextLines(dir_ / "calc.SAV", history));
+  ASSERT_TRUE(LoadTextLines(dir_ / "calc.RAV", lines));
+  EXPECT_EQ(history.size(), kWindows + 1u);
+  EXPECT_EQ(history.back(), "1+1");
+  ASSERT_EQ(lines.size(), 10u);
+  for (int w = 0; w < kWindows; ++w) {
+    EXPECT_NE(std::find(history.begin(), history.end(), "window" + std::to_string(w)), history.end()) << w;
+    EXPECT_EQ(lines[static_cast<std::size_t>(w)], "stored by " + std::to_string(w));
+  }
+  EXPECT_EQ(dir_.Entries(), (Lines{"calc.RAV", "calc.SAV"})) << "a temporary file left behind";
 }
 
 // A register file given to the command-line tool reads as the window reads

@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +225,115 @@ TEST_F(TextFile, ClosedDirectoryOverwritesWritableFileInPlace) {
   EXPECT_EXIT(if (BecomeTestUser()) ReportSave(closed + "/new.SAV", {"new"}), testing::ExitedWithCode(0),
               Literally("Unable to create file \"" + closed + "/new.SAV\": Permission denied"));
   EXPECT_EQ(EntriesOf(closed), (Lines{"calc.RAV", "calc.SAV"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A save replaces a regular file, or makes one where nothing is; whatever
+// else lies at the name, or at the end of its links, stays as it is.
+TEST_F(TextFile, OnlyRegularFilesOfTheUsersOwnAreReplaced) {
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string link;  // what calc.SAV links to; empty: calc.SAV is the FIFO itself
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", "Not a regular file"},
+      {"fifo", "it links to \"" + dir_ / "fifo" + "\": Not a regular file"},
+      {dir_ / "folder", "it links to \"" + dir_ / "folder" + "\": Is a directory"},
+      {"/dev/null", "it links to \"/dev/null\": Not a regular file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.link);
+    if (c.link.empty())
+      fs::rename(dir_ / "fifo", file_);
+    else
+      fs::create_symlink(c.link, file_);
+    EXPECT_EQ(SaveError(file_, {"7*6"}), "Unable to write file \"" + file_ + "\": " + c.reason);
+    EXPECT_EQ(fs::symlink_status(file_).type(), c.link.empty() ? fs::file_type::fifo : fs::file_type::symlink);
+    if (c.link.empty())
+      fs::rename(file_, dir_ / "fifo");
+    else
+      fs::remove(file_);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(dir_.Entries(), (Lines{"fifo", "folder"}));
+}
+
+// A link that another user put beside a program that root runs, or one to
+// another user's file, chooses nothing that the save overwrites.
+TEST_F(TextFile, LinksAndLinkedFilesOfAnotherUserAreLeft) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+  WriteBytes(dir_ / "theirs", "theirs\n");
+  ASSERT_TRUE(GiveToTestUser(dir_ / "theirs"));
+  WriteBytes(dir_ / "mine", "mine\n");
+  struct Case {
+    std::string link;
+    bool linkIsTheirs;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"theirs", false, "it links to \"" + dir_ / "theirs" + "\": a file of another user"},
+      {"mine", true, "a link of another user"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(c.link, file_);
+    if (c.linkIsTheirs) {
+      ASSERT_EQ(::lchown(file_.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(SaveError(file_, {"7*6"}), "Unable to write file \"" + file_ + "\": " + c.reason);
+    EXPECT_TRUE(fs::is_symlink(file_));
+    fs::remove(file_);
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "theirs"), "theirs\n");
+  EXPECT_EQ(ReadBytes(dir_ / "mine"), "mine\n");
+}
+
+// Where the folder takes no new files, the save writes over the old file;
+// room for the new contents is taken first, so a disk that has none leaves
+// the old file whole. The disk is full by a limit on the file size here, and
+// on a small file system of its own when the test may mount one.
+TEST_F(TextFile, InPlaceSaveOnAFullDiskKeepsTheOldFile) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  const std::string closed = dir_ / "closed", file = closed + "/calc.SAV";
+  fs::create_directory(closed);
+  const std::string old = "old\n";
+  WriteBytes(file, old);
+  ASSERT_TRUE(GiveToTestUser(file));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  EXPECT_EXIT(
+      {
+        LimitFileSize(4096);
+        if (BecomeTestUser()) ReportSave(file, ManyLines());
+      },
+      testing::ExitedWithCode(0), Literally("Unable to write file \"" + file + "\": File too large"));
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(EntriesOf(closed), Lines{"calc.SAV"});
+}
+
+TEST_F(TextFile, InPlaceSaveOnAFullFileSystemKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  const std::string disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("zorbel3-test", disk.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  const std::string file = disk + "/calc.SAV", filler = disk + "/filler";
+  const std::string old(8192, 'o');
+  WriteBytes(file, old);
+  ASSERT_TRUE(GiveToTestUser(file));
+  // What room is left goes to a file of root's.
+  WriteBytes(filler, std::string(1 << 20, 'f'));
+  EXPECT_EXIT(if (BecomeTestUser()) ReportSave(file, ManyLines()), testing::ExitedWithCode(0),
+              Literally("Unable to write file \"" + file + "\": No space left on device"));
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(EntriesOf(disk), (Lines{"calc.SAV", "filler"}));
+  ::umount(disk.c_str());
 }
 
 }  // namespace

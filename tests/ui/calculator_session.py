@@ -56,14 +56,24 @@ def send_close_request(window_id):
     d.sync()
 
 
+def find_window(pid, caption, timeout=10):
+    """The shown window of process `pid` with this caption, or None: one of
+    several programs running at once."""
+    try:
+        out = subprocess.run(["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(pid),
+                              "--name", "^" + caption + "$"], capture_output=True, text=True,
+                             timeout=timeout).stdout.split()
+    except subprocess.TimeoutExpired:
+        return None
+    return int(out[0]) if out else None
+
+
 class Session:
     def __init__(self, program):
         self.process = subprocess.Popen([program], cwd="/", stderr=subprocess.PIPE, text=True)
-        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + CAPTION + "$"],
-                             capture_output=True, text=True, timeout=10).stdout.split()
-        if not out:
+        self.window = find_window(self.process.pid, CAPTION)
+        if not self.window:
             fail("the window did not appear")
-        self.window = int(out[0])
         # Give the new window the keyboard focus: a window manager does it
         # when asked; without one, the test does it itself.
         focus = "windowactivate" if window_manager_running() else "windowfocus"
@@ -71,7 +81,7 @@ class Session:
         desktop = pyatspi.Registry.getDesktop(0)
         self.app = wait_for("the program over AT-SPI", lambda: next(
             (a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-             if a is not None and a.name == "zorbel3"), None))
+             if a is not None and a.name == "zorbel3" and a.get_process_id() == self.process.pid), None))
         wait_for("the main window over AT-SPI", lambda: self.named("registers", pyatspi.ROLE_TABLE))
 
     def named(self, name, role):

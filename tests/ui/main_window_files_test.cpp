@@ -146,8 +146,9 @@ TEST_F(WindowFilesTest, TwelveRegisterLinesShowWholeAndAreWrittenBackWhole) {
   EXPECT_EQ(ReadBytes(registerFile_), Joined(lines));
 }
 
-// The system's reason reaches the error box; the window stays open, and once
-// the cause is mended the next close saves and succeeds.
+// The system's reason reaches the error box; the window stays open, the file
+// that can be saved is, and once the cause is mended the next close saves
+// and succeeds.
 TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
   struct Case {
     const char *what;
@@ -183,13 +184,14 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
     executable_ = c.executable;
     Start();
     form_->ComboBox1.Items().Add("1+1");
+    form_->ListBox1.Items().Add("r");
     gui::ErrorBoxWatcher watcher;
     gui::RequestClose(form_->Window());
     ASSERT_TRUE(gui::PumpUntil([&] { return !watcher.messages.empty(); }));
     EXPECT_EQ(watcher.messages, Lines{c.message});
     EXPECT_TRUE(form_->Visible());
     if (fs::exists(c.savedRegisters)) {
-      EXPECT_EQ(ReadBytes(c.savedRegisters), "old\n") << "written after a failed history";
+      EXPECT_EQ(ReadBytes(c.savedRegisters), "old\nr\n") << "the registers wait for the history";
     }
 
     c.mend();
