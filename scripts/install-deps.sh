@@ -7,24 +7,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the calculator builds with is what its Debian package builds with:
-# the Build-Depends of debian/control, but for debhelper's own.
-mapfile -t build_packages < <(sed -n '/^Build-Depends:/,/^[^ ]/s/^ \([a-z0-9.+-]*\).*/\1/p' debian/control |
-  grep -vx 'debhelper-compat')
+# What the calculator and its tests build with is what its Debian package
+# builds with: the Build-Depends of debian/control, but for debhelper's own;
+# those marked <!nocheck> only for the tests.
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[^ ]/s/^ \([a-z0-9.+-]*\)\(.*\)/\1\2/p' debian/control |
+    grep -v '^debhelper-compat' | grep "$@" '<!nocheck>' | cut -d' ' -f1 | tr -d ,
+}
+mapfile -t build_packages < <(build_depends -v)
+mapfile -t check_packages < <(build_depends)
 run_packages=(
   build-essential "${build_packages[@]}"
   fonts-liberation fonts-dejavu-core
 )
 test_packages=(
-  "${run_packages[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind libxtst-dev
+  "${run_packages[@]}" "${check_packages[@]}"
+  libgmock-dev valgrind
   xvfb xauth xdotool x11-utils
   openbox xfwm4 metacity mutter xwayland dbus
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
-  python3 python3-xlib python3-pyatspi gir1.2-atspi-2.0
+  python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db bc strace
-  git debhelper lintian
+  git debhelper lintian autopkgtest python3-debian
 )
 
 case "${1:-}" in

@@ -22,23 +22,26 @@ namespace {
 class DataFiles : public testing::Test {
 protected:
   void SetUp() override { InitEngine(); }
+  // Beside the program, whatever rule the build chose: a distribution's
+  // build for every user runs these tests too.
+  DataPlaces Places() const { return FindDataPlaces(executable_, FilesBesideProgram::WhereWritable); }
   ScratchDirectory dir_;
   std::string executable_ = dir_ / "calc";
 };
 
 TEST_F(DataFiles, FirstStartFindsNothingAndSavesRegisterListAlways) {
-  DataFileLines lines = LoadDataFiles(FindDataPlaces(executable_));
+  DataFileLines lines = LoadDataFiles(Places());
   EXPECT_TRUE(lines.History.empty());
   EXPECT_TRUE(lines.RegisterLines.empty());
-  SaveDataFiles(FindDataPlaces(executable_), lines);
+  SaveDataFiles(Places(), lines);
   EXPECT_EQ(dir_.Entries(), Lines{"calc.RAV"});
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "");
 }
 
 TEST_F(DataFiles, RoundTripKeepsLinesAndSetsRegisters) {
   DataFileLines saved{{"2*21", "sin(30)"}, Lines(12, " 4.2000000000000000E+0001    answer")};
-  SaveDataFiles(FindDataPlaces(executable_), saved);
-  DataFileLines loaded = LoadDataFiles(FindDataPlaces(executable_));
+  SaveDataFiles(Places(), saved);
+  DataFileLines loaded = LoadDataFiles(Places());
   EXPECT_EQ(loaded.History, saved.History);
   EXPECT_EQ(loaded.RegisterLines, saved.RegisterLines);
   EXPECT_EQ(Engine.Registers[9].Value, 42);
@@ -47,7 +50,7 @@ TEST_F(DataFiles, RoundTripKeepsLinesAndSetsRegisters) {
 
 TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
   WriteBytes(dir_ / "calc.SAV", "1+1\n");
-  SaveDataFiles(FindDataPlaces(executable_), {{}, {"line"}});
+  SaveDataFiles(Places(), {{}, {"line"}});
   EXPECT_EQ(ReadBytes(dir_ / "calc.SAV"), "1+1\n");
   EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "line\n");
 }
@@ -55,7 +58,7 @@ TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
 std::string SaveError(const std::string &executable, const DataFileLines &now, const DataFileLines &read = {},
                       RegisterSet stored = {}) {
   try {
-    SaveDataFiles(FindDataPlaces(executable), now, read, stored);
+    SaveDataFiles(FindDataPlaces(executable, FilesBesideProgram::WhereWritable), now, read, stored);
   } catch (const std::runtime_error &error) {
     return error.what();
   }
@@ -103,7 +106,7 @@ TEST_F(DataFiles, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EXIT(
       {
         if (!BecomeTestUser()) std::_Exit(1);
-        DataFileLines read = LoadDataFiles(FindDataPlaces(executable_));
+        DataFileLines read = LoadDataFiles(Places());
         std::fputs(SaveError(executable_, {{"7*6"}, {"r0"}}, read).c_str(), stderr);
         std::_Exit(read.History.empty() ? 0 : 1);
       },
@@ -121,7 +124,7 @@ TEST_F(DataFiles, TheNextSaveRemovesWhatCutOffSavesLeft) {
     WriteBytes(dir_ / name, "partial");
   fs::create_directory(dir_ / ".calc.RAV.77");
   fs::create_symlink("calc.SAV", dir_ / ".calc.SAV.5");
-  SaveDataFiles(FindDataPlaces(executable_), {{"2*21"}, {"r0"}});
+  SaveDataFiles(Places(), {{"2*21"}, {"r0"}});
   EXPECT_EQ(dir_.Entries(), (Lines{".calc.RAV.77", ".calc.SAV.", ".calc.SAV.1.bak", ".calc.SAV.12x", ".calc.SAV.5",
                                    ".other.SAV.123", "calc.RAV", "calc.SAV", "calc.SAV.123"}));
 }

@@ -84,7 +84,7 @@ TEST(WhereFilesGo, ByBuildUserFolderAndHome) {
 TEST_F(DataPlacesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
   fs::create_directories(userFolder_);
   WriteBytes(userFolder_ + "/calc.SAV", "ignored\n");
-  DataPlaces places = FindDataPlaces(executable_);
+  DataPlaces places = FindDataPlaces(executable_, FilesBesideProgram::WhereWritable);
   EXPECT_EQ(places.History.Load, besideHistory_);
   EXPECT_EQ(places.History.Save, besideHistory_);
   EXPECT_EQ(places.Registers.Load, besideRegisters_);

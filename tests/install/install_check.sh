@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the calculator into a scratch prefix, as `cmake --install` does for
-# a user, and checks what the desktop and the user get: the launcher, the
+# Installs the calculator into a scratch prefix, as `cmake --install --strip`
+# does for a user, and checks what the desktop and the user get: stripped
+# programs, the launcher, the
 # AppStream file and the manual pages pass their validators, the icons are
 # there at every size, zorbel3-eval evaluates, the window started through the
 # bin link opens on a private Xvfb with the same icon and keeps its files beside the real
@@ -8,8 +9,9 @@
 # even without a home and nothing is written beside the program, another
 # user's files go to that user's own folder and start from the files an
 # administrator put beside the program, the uninstall script removes
-# everything but the files beside the program, and a staged (DESTDIR)
-# installation names the final paths.
+# everything that the installation brought, folders too, but the files beside
+# the program, and a staged (DESTDIR) installation names the final paths; in
+# the system's command folder, the command alone.
 #   install_check.sh BUILD_DIR PROGRAM_DIR UNINSTALL_SCRIPT
 # PROGRAM_DIR is where the window's program goes, relative to the prefix.
 set -euo pipefail
@@ -19,6 +21,9 @@ uninstall=$(readlink -f "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/private-display.sh"
+# Commands run as another user start here, where that user may be: the
+# caller's working folder may be closed to them.
+cd "$work"
 
 failures=0
 fail() {
@@ -27,21 +32,33 @@ fail() {
 }
 
 # Everything installs as the default component; naming it gives the scratch
-# installation a manifest of its own and leaves install_manifest.txt, which
-# the uninstall script reads, to the user's real installation.
+# installation a manifest and a record of the folders it made of its own, and
+# leaves install_manifest.txt and install_folders.txt, which the uninstall
+# script reads, to the user's real installation.
 install_into() {
-  cmake --install "$build" --component Unspecified --prefix "$1" >"$work/install.log" ||
+  cmake --install "$build" --component Unspecified --strip --prefix "$1" >"$work/install.log" ||
     { cat "$work/install.log" >&2; exit 1; }
-  cp "$build/install_manifest_Unspecified.txt" "$work/manifest.txt"
+  cp "$build/install_manifest_Unspecified.txt" "$work/install_manifest.txt"
+  cp "$build/install_folders_Unspecified.txt" "$work/install_folders.txt"
 }
 
 # A blank, a dollar sign and a percent sign in the prefix try the launcher's quoting.
 prefix="$work/my \$pre%fix"
+# What the prefix held before, as a system's /usr/local holds an empty
+# share/man: the uninstall script leaves it as it was.
+mkdir -p "$prefix/bin" "$prefix/share/man"
+echo 'another program' >"$prefix/bin/other"
+before=$(cd "$prefix" && find . | sort)
+install_into "$prefix"
+# Once more over it, as after a rebuild: the folders that the first made stay recorded.
 install_into "$prefix"
 program="$prefix/$program_dir/zorbel3"
 
 # ---- files and links
 [[ -x "$program" && ! -L "$program" ]] || fail "no program at $program"
+for binary in "$program" "$prefix/bin/zorbel3-eval"; do
+  ! readelf -S --wide "$binary" | grep -qF '.symtab' || fail "$binary is not stripped"
+done
 [[ -L "$prefix/bin/zorbel3" && $(readlink "$prefix/bin/zorbel3") != /* ]] ||
   fail "bin/zorbel3 is not a relative link"
 [[ $(readlink -f "$prefix/bin/zorbel3") == "$(readlink -f "$program")" ]] ||
@@ -131,11 +148,16 @@ else
   echo "skipped: the session of another user needs root to start the window as that user"
 fi
 
-# ---- uninstalling keeps the user's files
-"$uninstall" "$work/manifest.txt" >/dev/null
-left=$(cd "$prefix" && find . -type f -o -type l | sort)
-want=$(printf './%s\n' "$program_dir/zorbel3.RAV" "$program_dir/zorbel3.SAV")
-[[ "$left" == "$want" ]] || fail "after uninstalling, the prefix holds: $left"
+# ---- uninstalling removes what the installation brought, folders too, and
+# keeps the user's files and what was there before
+said=$("$uninstall" "$work/install_manifest.txt")
+left=$(cd "$prefix" && find . | sort)
+program_folders=$(f=$program_dir; while [[ $f != . ]]; do echo "./$f"; f=$(dirname "$f"); done)
+want=$(sort <<<"$before"$'\n'"$program_folders"$'\n'"$(printf './%s\n' "$program_dir/zorbel3.RAV" "$program_dir/zorbel3.SAV")")
+[[ "$left" == "$want" ]] || fail "after uninstalling, the prefix holds:"$'\n'"$left"$'\n'"wanted:"$'\n'"$want"
+[[ "$said" == *"kept $folder, which still holds:"$'\n'"  zorbel3.RAV"$'\n'"  zorbel3.SAV"* ]] ||
+  fail "the uninstall script did not say where the user's files stay: $said"
+[[ $(grep -c '^kept ' <<<"$said") -eq 1 ]] || fail "the uninstall script named other folders it kept: $said"
 
 # ---- a staged installation names its final place
 DESTDIR="$work/stage" install_into /opt/zorbel3
@@ -144,6 +166,10 @@ staged="$work/stage/opt/zorbel3"
   fail "the staged bin/zorbel3 does not lead to the staged program"
 grep -qxF "Exec=/opt/zorbel3/$program_dir/zorbel3" "$staged/share/applications/zorbel3.desktop" ||
   fail "staged launcher's Exec line: $(grep '^Exec=' "$staged/share/applications/zorbel3.desktop")"
+# In a folder that every session's PATH holds, the launcher names the command.
+DESTDIR="$work/stage" install_into /usr/local
+grep -qxF "Exec=zorbel3" "$work/stage/usr/local/share/applications/zorbel3.desktop" ||
+  fail "the launcher in /usr/local: $(grep '^Exec=' "$work/stage/usr/local/share/applications/zorbel3.desktop")"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "installation checked"
