@@ -3,9 +3,10 @@
 line by line through pipes by a coprocess. Every wait is for output to appear, with a time
 limit that only a hang reaches.
 
-Usage: interactive_test.py ZORBEL3_EVAL WINDOW_PROGRAM BINDIR PROGRAMDIR
+Usage: interactive_test.py ZORBEL3_EVAL WINDOW_PROGRAM BINDIR PROGRAMDIR PLACES
   WINDOW_PROGRAM  the window's program as the build tree puts it
   BINDIR, PROGRAMDIR  where an installation puts zorbel3-eval and the window's program
+  PLACES  "per-user" for a build that keeps every user's files in their own folder, else "beside"
 """
 import fcntl
 import os
@@ -23,6 +24,7 @@ import time
 import unittest
 
 EVAL = WINDOW = BINDIR = PROGRAMDIR = ""
+PER_USER = False
 PATIENCE = 20  # seconds to wait for output that should come at once
 UP = b"\x1b[A"
 CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
@@ -307,8 +309,13 @@ class InteractiveTest(unittest.TestCase):
     def test_registers_come_from_the_windows_register_file(self):
         built = os.path.relpath(WINDOW, os.path.dirname(EVAL))
         installed = os.path.relpath(os.path.join("/", PROGRAMDIR, os.path.basename(WINDOW)), os.path.join("/", BINDIR))
+        own = os.path.join(self.scratch, "data", "zorbel3", "zorbel3.RAV")
         for name, folder, window in (("built", "build/cli", built), ("installed", os.path.join("prefix", BINDIR), installed)):
             program, registers = self.window_layout(folder, window)
+            if PER_USER:
+                # A build for every user keeps every window's files in the user's own folder.
+                os.makedirs(os.path.dirname(own), exist_ok=True)
+                registers = shutil.copy(registers, own)
             terminal = Terminal([program, "--no-color"], self.env)
             self.terminals.append(terminal)
             terminal.expect(rb", degrees, registers from " + re.escape(registers.encode()) + rb"; ")
@@ -322,8 +329,7 @@ class InteractiveTest(unittest.TestCase):
 
         # Root's window keeps no files beside an installed program but in root's own folder:
         # once one is there, it is the one read, as the window reads it.
-        if os.geteuid() == 0:
-            own = os.path.join(self.scratch, "data", "zorbel3", "zorbel3.RAV")
+        if os.geteuid() == 0 and not PER_USER:
             os.makedirs(os.path.dirname(own))
             shutil.copy(registers, own)
             terminal = Terminal([program, "--no-color"], self.env)
@@ -564,4 +570,5 @@ class CoprocessTest(unittest.TestCase):
 if __name__ == "__main__":
     EVAL, WINDOW, BINDIR, PROGRAMDIR = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3],
                                         sys.argv[4])
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
+    PER_USER = sys.argv[5] == "per-user"
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)

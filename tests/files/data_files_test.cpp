@@ -24,7 +24,7 @@ protected:
   void SetUp() override { InitEngine(); }
   // Beside the program, whatever rule the build chose: a distribution's
   // build for every user runs these tests too.
-  DataPlaces Places() const { return FindDataPlaces(executable_, FilesBesideProgram::WhereWritable); }
+  DataPlaces Places() const { return FindDataPlaces(executable_, kBesideTheProgram); }
   ScratchDirectory dir_;
   std::string executable_ = dir_ / "calc";
 };
@@ -58,7 +58,7 @@ TEST_F(DataFiles, EmptyHistoryLeavesEarlierHistoryFile) {
 std::string SaveError(const std::string &executable, const DataFileLines &now, const DataFileLines &read = {},
                       RegisterSet stored = {}) {
   try {
-    SaveDataFiles(FindDataPlaces(executable, FilesBesideProgram::WhereWritable), now, read, stored);
+    SaveDataFiles(FindDataPlaces(executable, kBesideTheProgram), now, read, stored);
   } catch (const std::runtime_error &error) {
     return error.what();
   }

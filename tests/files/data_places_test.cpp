@@ -33,7 +33,7 @@ protected:
 
   // The places as the test user finds them, for the folders that root could
   // write regardless; written to standard error for a death test to match.
-  static void ReportPlacesAsTestUser(const std::string &executable, const PlaceRule &rule = kPlaceRule) {
+  static void ReportPlacesAsTestUser(const std::string &executable, const PlaceRule &rule = kBesideTheProgram) {
     if (!BecomeTestUser()) std::_Exit(1);
     DataPlaces places = FindDataPlaces(executable, rule);
     std::fprintf(stderr, "%s|%s|%s|%s|%s|%s", places.History.Load.c_str(), places.History.Save.c_str(),
@@ -84,7 +84,7 @@ TEST(WhereFilesGo, ByBuildUserFolderAndHome) {
 TEST_F(DataPlacesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
   fs::create_directories(userFolder_);
   WriteBytes(userFolder_ + "/calc.SAV", "ignored\n");
-  DataPlaces places = FindDataPlaces(executable_, FilesBesideProgram::WhereWritable);
+  DataPlaces places = FindDataPlaces(executable_, kBesideTheProgram);
   EXPECT_EQ(places.History.Load, besideHistory_);
   EXPECT_EQ(places.History.Save, besideHistory_);
   EXPECT_EQ(places.Registers.Load, besideRegisters_);
@@ -144,7 +144,7 @@ TEST_F(DataPlacesTest, RootNeverWritesBesideAnInstalledProgram) {
 // A folder that everyone may write would mix everyone's history.
 TEST_F(DataPlacesTest, AFolderEveryoneWritesSendsTheFilesToTheUsersFolder) {
   fs::permissions(programFolder_, kEveryoneWrites);
-  DataPlaces places = FindDataPlaces(executable_);
+  DataPlaces places = FindDataPlaces(executable_, kBesideTheProgram);
   EXPECT_EQ(places.History.Load, besideHistory_);
   EXPECT_EQ(places.History.Save, userFolder_ + "/calc.SAV");
   EXPECT_EQ(places.Registers.Load, besideRegisters_);
@@ -153,7 +153,7 @@ TEST_F(DataPlacesTest, AFolderEveryoneWritesSendsTheFilesToTheUsersFolder) {
 
   fs::create_directories(userFolder_);
   WriteBytes(userFolder_ + "/calc.RAV", "");
-  places = FindDataPlaces(executable_);
+  places = FindDataPlaces(executable_, kBesideTheProgram);
   EXPECT_EQ(places.History.Load, besideHistory_) << "only the file that is there is read there";
   EXPECT_EQ(places.Registers.Load, userFolder_ + "/calc.RAV");
 }
@@ -243,7 +243,7 @@ TEST_F(DataPlacesTest, NoHomeAtAllKeepsNothingAndSaysWhy) {
       {
         if (!BecomeTestUser()) std::_Exit(1);
         try {
-          SaveDataFiles(FindDataPlaces(executable_), {{"2*21"}, {"r0"}});
+          SaveDataFiles(FindDataPlaces(executable_, kBesideTheProgram), {{"2*21"}, {"r0"}});
         } catch (const std::runtime_error &error) {
           std::fputs(error.what(), stderr);
         }
@@ -263,7 +263,7 @@ TEST_F(DataPlacesTest, NoHomeAtAllKeepsNothingAndSaysWhy) {
 TEST_F(DataPlacesTest, AStartingFileBesideTheProgramIsReadAndTheUsersCopyWritten) {
   WriteBytes(besideRegisters_, " 4.2000000000000000E+0001    answer\n");
   fs::permissions(programFolder_, kEveryoneWrites);
-  DataPlaces places = FindDataPlaces(executable_);
+  DataPlaces places = FindDataPlaces(executable_, kBesideTheProgram);
   DataFileLines lines = LoadDataFiles(places);
   EXPECT_EQ(lines.RegisterLines, Lines{" 4.2000000000000000E+0001    answer"});
   EXPECT_EQ(Engine.Registers[0].Value, 42);
@@ -278,7 +278,7 @@ TEST_F(DataPlacesTest, AStartingFileBesideTheProgramIsReadAndTheUsersCopyWritten
   EXPECT_EQ(EntriesOf(programFolder_), Lines{"calc.RAV"});
 
   InitEngine();
-  DataFileLines again = LoadDataFiles(FindDataPlaces(executable_));
+  DataFileLines again = LoadDataFiles(FindDataPlaces(executable_, kBesideTheProgram));
   EXPECT_EQ(again.History, lines.History);
   EXPECT_EQ(again.RegisterLines, lines.RegisterLines);
 }
@@ -296,7 +296,7 @@ TEST_F(DataPlacesTest, AUsersFolderThatCannotBeMadeFailsClearlyAndKeepsTheFiles)
   WriteBytes(besideHistory_, "1+1\n");
   fs::permissions(programFolder_, kEveryoneWrites);
   WriteBytes(dir_ / "data", "a file where the folder should be");
-  DataPlaces places = FindDataPlaces(executable_);
+  DataPlaces places = FindDataPlaces(executable_, kBesideTheProgram);
   EXPECT_EQ(SaveError(places, {{"2*21"}, {}}), "Unable to create folder \"" + dir_ / "data" + "\": Not a directory");
   EXPECT_EQ(ReadBytes(besideHistory_), "1+1\n");
 
@@ -311,7 +311,7 @@ TEST_F(DataPlacesTest, AUsersFolderThatCannotBeMadeFailsClearlyAndKeepsTheFiles)
   fs::permissions(userFolder_ + "/calc.SAV", fs::perms::owner_read);
   EXPECT_EXIT(
       {
-        if (BecomeTestUser()) std::fputs(SaveError(FindDataPlaces(executable_), {{"2*21"}, {}}).c_str(), stderr);
+        if (BecomeTestUser()) std::fputs(SaveError(FindDataPlaces(executable_, kBesideTheProgram), {{"2*21"}, {}}).c_str(), stderr);
         std::_Exit(0);
       },
       testing::ExitedWithCode(0),

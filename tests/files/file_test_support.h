@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "data_places.h"
+
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDirectory {
 public:
@@ -52,3 +54,8 @@ private:
   bool wasSet_;
   std::string old_;
 };
+
+// The rule of a build that keeps a user's files beside the program where the
+// user may write its folder: tests of that rule pass it, so that a build for
+// every user, as a distribution's, runs them too.
+inline const PlaceRule kBesideTheProgram{false, "lib/zorbel3", ""};
