@@ -8,12 +8,20 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 build_dir=build-sanitize
 seconds=${FUZZ_SECONDS:-60}
+# GNU strip for `cmake --install --strip`: llvm-strip takes a "%" in the
+# installation's path for a placeholder of its temporary file's name.
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZORBEL3_SANITIZE=ON -DZORBEL3_FUZZ=ON >/dev/null
+  -DZORBEL3_SANITIZE=ON -DZORBEL3_FUZZ=ON -DCMAKE_STRIP=/usr/bin/strip >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+# Where every user may read it: tests run the programs as another user too,
+# and the clone may lie in a folder that only its owner can enter.
+suppressions=$(mktemp)
+trap 'rm -f "$suppressions"' EXIT
+cp tests/lsan.supp "$suppressions"
+chmod 644 "$suppressions"
+export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
 for seeds in tests/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   work=$(mktemp -d)
