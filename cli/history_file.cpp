@@ -16,13 +16,6 @@
 
 namespace {
 
-// Whether a file is at `path`; an error other than its absence counts as there, so that a
-// file that cannot be looked at is never taken for a missing one and overwritten.
-bool IsThere(const std::string &path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
 // The newest kHistoryLimit lines.
 void KeepNewest(std::vector<std::string> &lines) {
   if (lines.size() > kHistoryLimit)
@@ -83,17 +76,6 @@ private:
   off_t size_ = 0;
 };
 
-// Whether the file holds UTF-16, where lines added as UTF-8 would not read back.
-bool HoldsUtf16(const std::string &path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  char start[2];
-  ssize_t n = ::pread(fd, start, sizeof start, 0);
-  ::close(fd);
-  std::string_view mark(start, n == sizeof start ? sizeof start : 0);
-  return mark == kUtf16LittleEndianMark || mark == kUtf16BigEndianMark;
-}
-
 // Waits until what was written to `path` is on the disk; a failure here loses nothing that
 // is not lost anyway.
 void Sync(const std::string &path, int flags) {
@@ -126,12 +108,16 @@ std::vector<std::string> HistoryFile::Load() {
   if (path_.empty()) {
     Complain(std::string(kNoHomeFolder) + ": the lines of this session are not kept");
     kept_ = false;
-  } else if (!LoadTextLines(path_, stored) && IsThere(path_)) {
-    Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");
-    kept_ = false;
+  } else {
+    // A file that is there but cannot be read is never taken for a missing one and overwritten.
+    TextRead read = ReadTextLines(path_, stored);
+    if (!read.Read && !read.Missing) {
+      Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");
+      kept_ = false;
+    }
+    utf16_ = read.Utf16;
   }
   fileLines_ = stored.size();
-  utf16_ = kept_ && HoldsUtf16(path_);
   std::vector<std::string> lines;
   lines.reserve(stored.size());
   std::string line;

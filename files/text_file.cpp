@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
@@ -60,11 +62,14 @@ TextRead ReadWholeFile(const std::string &path, std::string &contents) {
 
 // A UTF-16 byte-order mark, as an editor saving "Unicode" on Windows writes
 // it, makes the file UTF-16; anything else is taken as UTF-8.
+bool IsUtf16(std::string_view bytes) {
+  return bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark);
+}
+
 std::string Utf8Contents(std::string contents) {
   std::string_view bytes = contents;
-  if (bytes.starts_with(kUtf16LittleEndianMark)) return Utf16ToUtf8(bytes.substr(2), false);
-  if (bytes.starts_with(kUtf16BigEndianMark)) return Utf16ToUtf8(bytes.substr(2), true);
-  return contents;
+  if (!IsUtf16(bytes)) return contents;
+  return Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BigEndianMark));
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -192,7 +197,9 @@ TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines)
   lines.clear();
   std::string contents;
   TextRead result = ReadWholeFile(path, contents);
-  if (result.Read) lines = SplitLines(Utf8Contents(std::move(contents)));
+  if (!result.Read) return result;
+  result.Utf16 = IsUtf16(contents);
+  lines = SplitLines(Utf8Contents(std::move(contents)));
   return result;
 }
 

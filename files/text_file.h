@@ -6,10 +6,6 @@
 
 // Item lists are kept in plain text files, one item a line.
 
-// The byte-order marks that make a file UTF-16 to LoadTextLines.
-inline constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-inline constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-
 // Reads the lines of a text file. A UTF-8 byte-order mark at the start is
 // skipped; a line ends at CR, LF or CR LF; a last line without a line end
 // counts, and a line end at the very end adds no empty line. Returns false,
@@ -18,11 +14,13 @@ bool LoadTextLines(const std::string &path, std::vector<std::string> &lines);
 
 // What reading a file found: its lines were read, or nothing is there (nor
 // the folder it would lie in), or it is there and `Reason` says why it could
-// not be read.
+// not be read. `Utf16`: the lines were read from UTF-16, so that UTF-8 added
+// at the file's end would not read back.
 struct TextRead {
   bool Read = false;
   bool Missing = false;
   std::string Reason;
+  bool Utf16 = false;
 };
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines);
 
