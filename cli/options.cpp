@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "io.h"
@@ -39,11 +41,10 @@ constexpr std::string_view kHelp =
     "  --rad               angles in radians (default: degrees)\n"
     "  --mode MODE         display mode: general, exponential, fixed, dotted or dollar,\n"
     "                      in any letter case, or 0 to 4 (default: general)\n"
-    "  --precision TEXT    significant digits in general and exponential mode, read like the\n"
-    "                      window's precision field and held to 2..17; empty means 17\n"
+    "  --precision N       significant digits in general and exponential mode, 2 to 17\n"
     "                      (default: 17)\n"
-    "  --digits TEXT       decimals in fixed, dotted and dollar mode, exponent digits in\n"
-    "                      exponential mode; same rules (default: 4)\n"
+    "  --digits N          decimals in fixed, dotted and dollar mode, exponent digits in\n"
+    "                      exponential mode, 2 to 17 (default: 4)\n"
     "  --comma             decimal comma: swap \".\" and \",\" in results\n"
     "  --registers FILE    load the ten registers from a register file of the window (.RAV);\n"
     "                      the file is never written\n"
@@ -68,7 +69,9 @@ constexpr std::string_view kHelp =
 [[noreturn]] void PrintAndExit(std::string_view text) {
   OutputBuffer out(STDOUT_FILENO);
   out.Put(text);
-  std::exit(out.Flush() ? kExitAllGood : kExitSomeFailed);
+  if (out.Flush()) std::exit(kExitAllGood);
+  Complain(std::string("cannot write output: ").append(std::strerror(errno)));
+  std::exit(kExitInputOutput);
 }
 
 }  // namespace
@@ -124,10 +127,10 @@ Options ParseOptions(int argc, char **argv) {
     } else if (name == "--mode") {
       std::string_view mode = takeValue();
       if (!ParseMode(mode, options.Mode)) UsageError("bad display mode: ", mode);
-    } else if (name == "--precision") {
-      options.PrecisionText = takeValue();
-    } else if (name == "--digits") {
-      options.DigitsText = takeValue();
+    } else if (name == "--precision" || name == "--digits") {
+      std::string_view field = takeValue();
+      if (!ParseDisplayField(field, name == "--precision" ? options.Precision : options.Digits))
+        UsageError(std::string(name).append(" takes a whole number from 2 to 17, not "), field);
     } else if (name == "--registers") {
       std::string_view file = takeValue();
       if (file.empty()) UsageError("missing value for ", name);
@@ -155,3 +158,15 @@ bool ParseMode(std::string_view text, DisplayMode &mode) {
 }
 
 std::string_view ModeName(DisplayMode mode) { return kModeNames[mode]; }
+
+bool ParseDisplayField(std::string_view text, int &field) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < kMinDisplayField || value > kMaxDisplayField) return false;
+  field = value;
+  return true;
+}

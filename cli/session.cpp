@@ -62,9 +62,8 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
   LineEditor editor(out, history.Load());
   std::string line;
   while (editor.Read(line)) {
-    // An over-long line is cut as the window cuts its entry, between two characters.
-    std::string_view entry = CutAtCharacter(line, kShortTextCapacity);
-    std::string_view cleaned = TrimBlanks(entry);
+    // An over-long line is kept and run as the window keeps its entry: cut between two characters.
+    std::string_view cleaned = TrimBlanks(CutAtCharacter(line, kShortTextCapacity));
     if (cleaned.empty()) continue;
     // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
@@ -76,7 +75,7 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     if (IsCommand(cleaned))
       RunCommand(cleaned, state);
     else
-      evaluator.Run(entry);
+      evaluator.Run(line, {"the line"});
   }
   // The shell's prompt goes on a line of its own.
   out.Put('\n');

@@ -319,9 +319,13 @@ class InteractiveTest(unittest.TestCase):
             terminal = Terminal([program, "--no-color"], self.env)
             self.terminals.append(terminal)
             terminal.expect(rb", degrees, registers from " + re.escape(registers.encode()) + rb"; ")
+            # Each register with its number, its value as results are written now, and its name.
             terminal.enter(b":registers")
-            terminal.expect(rb"\r\n 4\.2000000000000000E\+0001    answer\r\n-2\.5000000000000000E\+0000    \r\n"
-                            + rb"( 0\.0000000000000000E\+0000    \r\n){8}(?=> )")
+            terminal.expect(rb"\r\n0  42      answer\r\n1  -2\.5\r\n" + b"".join(b"%d  0\r\n" % n for n in range(2, 10))
+                            + rb"(?=> )")
+            terminal.enter(b":mode dollar")
+            terminal.enter(b":registers")
+            terminal.expect(re.escape("\r\n0  42.0000€    answer\r\n1  -2.5000€\r\n2  0.0000€\r\n".encode()))
             terminal.enter(b"reg(0)*reg(1)")
             terminal.expect(rb"\r\n-105\r\n")
             with open(registers) as file:
@@ -378,8 +382,7 @@ class InteractiveTest(unittest.TestCase):
                        b" 2.0000000000000000E+0000    L\xe4nge\n")
         terminal = self.start("--registers", registers, NO_COLOR="1")
         terminal.enter(b":registers")
-        terminal.expect(rb"\r\n 1\.0000000000000000E\+0000    \\x1b\]0;title\\x07\\xc2\\x9b\r\n"
-                        + re.escape(" 2.0000000000000000E+0000    Länge\r\n".encode()))
+        terminal.expect(rb"\r\n0  1    \\x1b\]0;title\\x07\\xc2\\x9b\r\n" + re.escape("1  2    Länge\r\n".encode()))
 
     def test_a_line_break_typed_into_a_line_keeps_it_one_history_line(self):
         terminal = self.start(NO_COLOR="1")
