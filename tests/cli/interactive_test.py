@@ -326,6 +326,7 @@ class InteractiveTest(unittest.TestCase):
             terminal.enter(b":mode dollar")
             terminal.enter(b":registers")
             terminal.expect(re.escape("\r\n0  42.0000€    answer\r\n1  -2.5000€\r\n2  0.0000€\r\n".encode()))
+            terminal.enter(b":mode general")
             terminal.enter(b"reg(0)*reg(1)")
             terminal.expect(rb"\r\n-105\r\n")
             with open(registers) as file:
