@@ -28,6 +28,8 @@ PER_USER = False
 PATIENCE = 20  # seconds to wait for output that should come at once
 UP = b"\x1b[A"
 CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
+BRACKETED_PASTE = re.compile(rb"\x1b\[\?2004[hl]")
+PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 
 REGISTER_FILE = (
     " 4.2000000000000000E+0001    answer\n"
@@ -48,7 +50,8 @@ class Terminal:
         # A program started later must not hold this terminal open.
         os.set_inheritable(self.fd, False)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-        self.output = b""
+        self.raw = b""  # all the program wrote
+        self.output = b""  # what it showed: without the switches of bracketed paste
         self.seen = 0  # what earlier expectations consumed
         self.status = None
 
@@ -60,8 +63,12 @@ class Terminal:
             chunk = os.read(self.fd, 4096)
         except OSError:  # the program ended and closed the terminal
             chunk = b""
-        self.output += chunk
+        self.took(chunk)
         return bool(chunk)
+
+    def took(self, chunk):
+        self.raw += chunk
+        self.output = BRACKETED_PASTE.sub(b"", self.raw)
 
     def expect(self, pattern):
         """Waits for `pattern` (bytes, a regular expression) after what was seen already."""
@@ -106,7 +113,7 @@ class Terminal:
                 except BlockingIOError:
                     pass
                 try:
-                    self.output += os.read(self.fd, 65536)
+                    self.took(os.read(self.fd, 65536))
                 except BlockingIOError:
                     pass
         finally:
