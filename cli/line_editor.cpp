@@ -85,19 +85,24 @@ constexpr const wchar_t *kPasteFunction = L"zorbel3-paste";
 constexpr const wchar_t *kInterruptFunction = L"zorbel3-interrupt";
 constexpr const wchar_t *kSuspendFunction = L"zorbel3-suspend";
 
-// What the terminal sends around a paste while bracketed paste is on, and a key of our own that
-// stands for a resize: one that no keyboard sends (a C1 control).
+// What the terminal sends around a paste while bracketed paste is on, and two keys of our own
+// that stand for a resize, the first and the second step of its redraw: keys that no keyboard
+// sends (C1 controls).
 constexpr std::wstring_view kPasteStart = L"\x1b[200~";
 constexpr std::wstring_view kPasteEnd = L"\x1b[201~";
-constexpr wchar_t kResizeKey = L'\x80';
-constexpr wchar_t kResizeKeyName[] = {kResizeKey, L'\0'};
+constexpr wchar_t kResizeKey[] = L"\x80";
+constexpr wchar_t kRedrawKey[] = L"\x81";
+constexpr std::string_view kClearToEndOfScreen = "\x1b[J";
+constexpr const wchar_t *kResizeFunction = L"zorbel3-resize";
+constexpr const wchar_t *kRedrawFunction = L"zorbel3-redraw";
 
 // Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste and a resize, and the keys of
 // common terminals that it leaves unbound.
 constexpr KeyBinding kBindings[] = {
     {L"^I", kCompleteFunction},
     {L"\\e[200~", kPasteFunction},
-    {kResizeKeyName, L"ed-redisplay"},
+    {kResizeKey, kResizeFunction},
+    {kRedrawKey, kRedrawFunction},
     {L"^C", kInterruptFunction},
     {L"^Z", kSuspendFunction},
     {L"^R", L"em-inc-search-prev"},
@@ -220,6 +225,7 @@ struct LineEditor::State {
   HistoryW *history = nullptr;
   bool interrupted = false;  // Ctrl-C dropped the line being read
   bool pasting = false;      // a paste is being read
+  int resizedCursor = 0;     // where the cursor stood in the line when the window was resized
   std::deque<std::string> pasted;  // whole lines of a paste, still to be answered
   std::wstring pasteTail;          // what a paste held after its last line end: the next line's start
   std::unique_ptr<PlainTerminal> plain;  // without libedit
@@ -316,19 +322,19 @@ std::wstring FromUtf8(std::string_view text) {
 }
 
 // The keys, read one byte at a time as libedit reads them, in the terminal's character set; a
-// byte that starts no character there is dropped. A resize ends the wait with kResizeKey, whose
-// redraw clears the rows the line took at the old width before it shows the line at the new.
+// byte that starts no character there is dropped. A resize ends the wait with kResizeKey (after
+// a paste, when it came during one).
 int ReadKey(EditLine *editor, wchar_t *key) {
+  // The resize is ours to handle, not libedit's, which takes the new width at once and so
+  // cannot find the rows the line took at the old one.
+  CatchSignal(SIGWINCH, &OnResize, 0);
   char bytes[MB_LEN_MAX];
   std::size_t held = 0;
   for (;;) {
-    if (resized) {
+    if (resized && !StateOf(editor).pasting) {
       resized = 0;
-      lib.Resize(editor);
-      if (!StateOf(editor).pasting) {
-        *key = kResizeKey;
-        return 1;
-      }
+      *key = kResizeKey[0];
+      return 1;
     }
     ssize_t n = ::read(STDIN_FILENO, bytes + held, 1);
     if (n == 0) return 0;
@@ -401,6 +407,25 @@ unsigned char InterruptKey(EditLine *editor, int) {
 // the shell, takes it again when the program goes on, and the line is shown afresh.
 unsigned char SuspendKey(EditLine *, int) {
   std::raise(SIGTSTP);
+  return CC_REDISPLAY;
+}
+
+// A resize, in two steps. First the cursor goes to the start of the line as the rows lie at
+// the old width, which a terminal that does not rewrap them keeps; then everything after the
+// prompt is cleared, and the line shown afresh at the new width, the cursor where it was.
+unsigned char ResizeKey(EditLine *editor, int) {
+  const LineInfoW *line = lib.Line(editor);
+  StateOf(editor).resizedCursor = static_cast<int>(line->cursor - line->buffer);
+  lib.Cursor(editor, -StateOf(editor).resizedCursor);
+  lib.Push(editor, kRedrawKey);
+  return CC_REFRESH;
+}
+
+unsigned char RedrawKey(EditLine *editor, int) {
+  std::fwrite(kClearToEndOfScreen.data(), 1, kClearToEndOfScreen.size(), stdout);
+  std::fflush(stdout);
+  lib.Resize(editor);
+  lib.Cursor(editor, StateOf(editor).resizedCursor);
   return CC_REDISPLAY;
 }
 
@@ -481,6 +506,8 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
   lib.Set(editor, EL_SETTY, "-d", "-isig", nullptr);
   lib.WideSet(editor, EL_ADDFN, kCompleteFunction, L"Complete a word of the language", &CompleteKey);
   lib.WideSet(editor, EL_ADDFN, kPasteFunction, L"Take a paste as lines typed", &PasteKey);
+  lib.WideSet(editor, EL_ADDFN, kResizeFunction, L"Find the line's start at the old width", &ResizeKey);
+  lib.WideSet(editor, EL_ADDFN, kRedrawFunction, L"Show the line afresh at the new width", &RedrawKey);
   lib.WideSet(editor, EL_ADDFN, kInterruptFunction, L"Drop the line; end the session on an empty one", &InterruptKey);
   lib.WideSet(editor, EL_ADDFN, kSuspendFunction, L"Stop the program", &SuspendKey);
   for (const KeyBinding &binding : kBindings)
@@ -521,6 +548,8 @@ bool LineEditor::Read(std::string &line) {
     state.pasteTail.clear();
     lib.Push(state.editor, rest.c_str());
   }
+  // libedit takes the width as it is now when it begins a line.
+  resized = 0;
   for (;;) {
     state.interrupted = false;
     int count = 0;
