@@ -571,6 +571,15 @@ class InteractiveTest(unittest.TestCase):
         self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l\r\n"), terminal.raw[-40:])
         self.assertEqual(self.history(), [f"{n} * {n}" for n in range(1, 31)] + ["3 +4"])
 
+    def test_a_signal_that_ends_the_session_turns_bracketed_paste_off(self):
+        for ending in (signal.SIGTERM, signal.SIGQUIT):
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            self.assertTrue(terminal.raw.endswith(b"\x1b[?2004h> "))
+            os.kill(terminal.pid, ending)
+            self.assertEqual(terminal.wait(), -ending)
+            self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l"), terminal.raw[-40:])
+
     def test_a_resize_redraws_a_wrapped_line_for_the_new_width(self):
         terminal = self.start(NO_COLOR="1")
         fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
