@@ -18,7 +18,9 @@ constexpr std::string_view kHelp =
     "Enter, and prints the result field's text: the formatted value, or \"Err\" and the error\n"
     "messages. Without EXPRESSION arguments, reads standard input, one expression a line,\n"
     "and answers each line as soon as it has read it.\n"
-    "A good result becomes the last result, \"$\", of the next expression.\n"
+    "A good result becomes the last result, \"$\", of the next expression. An expression\n"
+    "longer than 255 bytes is answered by its first 255, as the window answers it, and\n"
+    "said on standard error to be cut.\n"
     "\n"
     "Started in a terminal without EXPRESSION arguments, it is an interactive calculator:\n"
     "line editing, Tab to complete the language's words (after \":\", the commands and the\n"
@@ -49,7 +51,8 @@ constexpr std::string_view kHelp =
     "  --registers FILE    load the ten registers from a register file of the window (.RAV);\n"
     "                      the file is never written\n"
     "  --json              one JSON object a line per expression: input, status, value (hex\n"
-    "                      float), result, error, rest; never interactive\n"
+    "                      float), result, error, rest, and \"cut\": true for a cut one;\n"
+    "                      never interactive\n"
     "  --no-color          no colours in the interactive mode (nor when NO_COLOR is set)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
@@ -58,8 +61,9 @@ constexpr std::string_view kHelp =
     "\n"
     "On a terminal, control characters and bytes that are no valid UTF-8 are shown as \\xHH.\n"
     "\n"
-    "Exit status: 0 when every expression evaluated to a value, 1 when one did not,\n"
-    "2 for a usage error; an interactive session ends with 0.\n";
+    "Exit status: 0 when every expression evaluated to a value, 1 when one did not or\n"
+    "was cut, 2 for a usage error, 3 when output cannot be written or input read; an\n"
+    "interactive session ends with 0. man zorbel3-eval tells more.\n";
 
 [[noreturn]] void UsageError(std::string_view message, std::string_view detail) {
   Complain(std::string(message).append(detail).append(" (see --help)"));
