@@ -93,6 +93,8 @@ constexpr std::wstring_view kPasteEnd = L"\x1b[201~";
 constexpr wchar_t kResizeKey[] = L"\x80";
 constexpr wchar_t kRedrawKey[] = L"\x81";
 constexpr std::string_view kClearToEndOfScreen = "\x1b[J";
+// A pasted line is shown up to this many bytes, which fit the output's record shown escaped.
+constexpr std::size_t kShownPasteLine = OutputBuffer::kRecordRoom / 8;
 constexpr const wchar_t *kResizeFunction = L"zorbel3-resize";
 constexpr const wchar_t *kRedrawFunction = L"zorbel3-redraw";
 
@@ -532,7 +534,7 @@ bool LineEditor::Read(std::string &line) {
     state.pasted.pop_front();
     state.out.Reserve(OutputBuffer::kRecordRoom);
     state.out.Put(kPrompt);
-    PutShown(state.out, CutAtCharacter(line, OutputBuffer::kRecordRoom / 8));
+    PutShown(state.out, CutAtCharacter(line, kShownPasteLine));
     state.out.Put('\n');
     state.out.Flush();
     return true;

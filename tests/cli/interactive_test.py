@@ -501,7 +501,7 @@ class InteractiveTest(unittest.TestCase):
         line = b"2" + b" " * 253 + "π".encode() + b"+1"
         terminal = self.start(NO_COLOR="1")
         terminal.enter(line)
-        terminal.expect(rb"\r\n2\r\n")
+        terminal.expect(rb"\+1\r\nzorbel3-eval: the line is longer than 255 bytes: only its first 254 are read\r\n2\r\n> ")
 
     def test_history_failures_say_so_once_and_the_session_goes_on(self):
         # The state folder cannot be made: a file stands in its way.
