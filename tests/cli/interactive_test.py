@@ -603,8 +603,10 @@ class InteractiveTest(unittest.TestCase):
     def test_a_latin1_terminal_types_and_reads_in_latin1(self):
         locales = os.path.join(self.scratch, "locales")
         os.makedirs(locales)
-        subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", os.path.join(locales, "de_DE.ISO-8859-1")],
-                       check=True, capture_output=True)
+        latin1 = os.path.join(locales, "de_DE.ISO-8859-1")
+        # localedef may warn, with a status of 1, and still make the locale.
+        made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
+        self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
         terminal = self.start("--registers", self.registers_named("Grad\u00b0 \u20ac"), NO_COLOR="1",
                               LOCPATH=locales, LANG="de_DE.ISO-8859-1")
         terminal.enter(b":rad")
