@@ -6,11 +6,12 @@
 
 #include "format.h"
 #include "options.h"
-#include "register_file.h"
 #include "state.h"
 #include "terminal_text.h"
 
 namespace {
+
+constexpr std::size_t kNameGap = 4;  // as in the window's register lines
 
 // A command's work on its value (empty when none was given); false when the value is not one
 // it takes.
@@ -29,19 +30,6 @@ std::string LowerCase(std::string_view text) {
   for (char &c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return lower;
-}
-
-// A precision or digit count: a whole number from 2 to 17.
-bool ParseDisplayField(std::string_view text, int &field) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kMinDisplayField || value > kMaxDisplayField) return false;
-  field = value;
-  return true;
 }
 
 void PutLine(OutputBuffer &out, std::string_view text) {
@@ -97,10 +85,28 @@ bool SetComma(std::string_view value, SessionState &session) {
   return true;
 }
 
+// Columns on screen: every byte but those that continue a UTF-8 character ("€" is one).
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Each register's number, its value as a result is written now, and its name, which begins in
+// the same column on every line.
 bool ListRegisters(std::string_view value, SessionState &session) {
   if (!value.empty()) return false;
-  for (const RegisterSlot &slot : Engine.Registers)
-    PutLine(session.out, RegisterLine(FormatRegisterValue(slot.Value).view(), slot.Name.view()));
+  std::string values[kRegisterCount];
+  std::size_t width = 0;
+  for (std::size_t n = 0; n < kRegisterCount; ++n) {
+    values[n] = FormatResultText(Engine.Registers[n].Value, session.evaluator.Settings()).view();
+    width = std::max(width, Columns(values[n]));
+  }
+  for (std::size_t n = 0; n < kRegisterCount; ++n) {
+    std::string line = std::to_string(n) + "  " + values[n];
+    std::string_view name = Engine.Registers[n].Name.view();
+    if (!name.empty()) line.append(width - Columns(values[n]) + kNameGap, ' ').append(name);
+    PutLine(session.out, line);
+  }
   return true;
 }
 
@@ -113,7 +119,7 @@ constexpr Command kCommands[] = {
     {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision, {}},
     {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits, {}},
     {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma, kSwitchWords},
-    {"registers", "", "the ten registers, as the window lists them", ListRegisters, {}},
+    {"registers", "", "the ten registers: number, value as results are written, name", ListRegisters, {}},
     {"help", "", "this list", Help, {}},
 };
 

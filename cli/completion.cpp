@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "commands.h"
 #include "tokenizer.h"
@@ -91,7 +92,14 @@ Completion CompleteAt(std::string_view textBeforeCursor) {
   std::string_view name(words.begin(), nameEnd);
   if (nameEnd == words.end()) {
     static const std::vector<std::string_view> names = CommandNames();
-    return CompleteFrom(name, names);
+    Completion completion = CompleteFrom(name, names);
+    // The one name it can be, whole: the blank after it, so that the next Tab offers its values.
+    std::string whole = std::string(name) + completion.Insert;
+    bool one = completion.Matches.empty() && std::ranges::any_of(names, [&](std::string_view candidate) {
+      return candidate.size() == whole.size() && BeginsWithIgnoringCase(candidate, whole);
+    });
+    if (one) completion.Insert += ' ';
+    return completion;
   }
   std::string_view value = SkipBlanks(std::string_view(nameEnd, words.end()));
   if (std::find_if(value.begin(), value.end(), IsBlank) != value.end()) return {};  // past the one value

@@ -2,36 +2,45 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "json.h"
 #include "parser.h"
 #include "state.h"
 #include "terminal_text.h"
 #include "tokenizer.h"
+#include "utf8.h"
 
 namespace {
 
 constexpr std::string_view kNoMessageError = "=== Error ===";
 constexpr std::string_view kErrorPrefix = "Err";
+constexpr std::string_view kCutMark = R"(, "cut": true})";
 
 }  // namespace
 
 Evaluator::Evaluator(const Options &options, OutputBuffer &out, OutputStyle style)
     : json_(options.Json), style_(style), out_(out) {
   settings_.Mode = options.Mode;
-  settings_.Precision = DisplayFieldValue(options.PrecisionText);
-  settings_.Digits = DisplayFieldValue(options.DigitsText);
+  settings_.Precision = options.Precision;
+  settings_.Digits = options.Digits;
   settings_.SwapSeparators = options.Comma;
 }
 
-bool Evaluator::Run(std::string_view expression) {
-  Text text(expression);  // cut to 255 bytes
+bool Evaluator::Run(std::string_view expression, Origin origin) {
+  std::string_view head = CutAtCharacter(expression, kShortTextCapacity);
+  bool cut = head.size() < expression.size();
+  if (cut) SayCut(origin, head.size());
+  Text text(head);
   TrimText(text);
   out_.Reserve(OutputBuffer::kRecordRoom);
   if (text.empty()) {
-    if (json_) out_.Put(R"({"input": "", "status": null, "value": null, "result": "", "error": "", "rest": ""})");
+    if (json_) {
+      out_.Put(R"({"input": "", "status": null, "value": null, "result": "", "error": "", "rest": "")");
+      out_.Put(cut ? kCutMark : "}");
+    }
     out_.Put('\n');
-    return true;
+    return !cut;
   }
   if (json_) input_ = text;
   std::uint16_t status = 0;
@@ -54,14 +63,23 @@ bool Evaluator::Run(std::string_view expression) {
     PutJsonString(out_, Engine.ErrorText, style_.ForTerminal);
     out_.Put(R"(, "rest": )");
     PutJsonString(out_, text, style_.ForTerminal);
-    out_.Put('}');
+    out_.Put(cut ? kCutMark : "}");
   } else {
     if (style_.Colours) out_.Put(good ? kValueColour : kErrorColour);
     PutResult(good, false);
     if (style_.Colours) out_.Put(kPlainColour);
   }
   out_.Put('\n');
-  return good;
+  return good && !cut;
+}
+
+// Said before the answer, which a terminal then shows under the warning.
+void Evaluator::SayCut(Origin origin, std::size_t kept) {
+  out_.Flush();
+  std::string where(origin.What);
+  if (origin.Number != 0) where.append(" ").append(std::to_string(origin.Number));
+  Complain(where + " is longer than " + std::to_string(kShortTextCapacity) + " bytes: only its first " +
+           std::to_string(kept) + " are read");
 }
 
 void Evaluator::PutStatus(std::uint16_t status) {

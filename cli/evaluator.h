@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "format.h"
@@ -14,18 +15,27 @@ struct OutputStyle {
   bool Colours = false;
 };
 
+// Where an expression comes from, as a warning names it: "line 3" of standard input,
+// "argument 2", or, with no number, "the line" typed.
+struct Origin {
+  std::string_view What;
+  std::size_t Number = 0;
+};
+
 class Evaluator {
 public:
   Evaluator(const Options &options, OutputBuffer &out, OutputStyle style);
 
-  // The Enter key's road for one expression: cut to 255 bytes, trimmed, evaluated, and its
-  // result field's text written as one line. Returns false when it gave no value.
-  bool Run(std::string_view expression);
+  // The Enter key's road for one expression: cut to 255 bytes between two characters, trimmed,
+  // evaluated, and its result field's text written as one line. A cut is said on standard
+  // error and marked in JSON. Returns false when it gave no value or was cut.
+  bool Run(std::string_view expression, Origin origin);
 
   // The display settings the next results are written with.
   DisplaySettings &Settings() { return settings_; }
 
 private:
+  void SayCut(Origin origin, std::size_t kept);
   void PutStatus(std::uint16_t status);
   void PutText(std::string_view text);
   void PutResult(bool good, bool asJson);

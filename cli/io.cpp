@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "options.h"
+#include "terminal_charset.h"
 #include "terminal_text.h"
 
 void Complain(std::string_view message) {
@@ -16,7 +17,7 @@ void Complain(std::string_view message) {
   else
     line.append(message);
   line.append("\n");
-  (void)!write(STDERR_FILENO, line.data(), line.size());
+  WriteOut(STDERR_FILENO, line);
 }
 
 void LineReader::Fill() {
@@ -63,14 +64,7 @@ bool LineReader::Next(std::string_view &line) {
 }
 
 bool OutputBuffer::Flush() {
-  std::size_t written = 0;
-  while (written < length_ && !failed_) {
-    ssize_t n = write(fd_, buffer_ + written, length_ - written);
-    if (n > 0)
-      written += static_cast<std::size_t>(n);
-    else if (!(n < 0 && errno == EINTR))
-      failed_ = true;
-  }
+  if (length_ > 0 && !failed_) failed_ = !WriteOut(fd_, std::string_view(buffer_, length_));
   length_ = 0;
   return !failed_;
 }

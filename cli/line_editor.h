@@ -11,8 +11,10 @@
 // loaded here, when a session starts, so the piped mode never pays for it; it gives cursor
 // keys, Home and End, Up and Down through earlier lines, Ctrl-R to search them, Tab to
 // complete the language's words, and Ctrl-C to drop the line typed (ending the session on an
-// empty line). Without libedit the lines are read with the terminal's own editing, which is
-// said once on standard error; Ctrl-C and Ctrl-D act as with libedit.
+// empty line); a paste comes as lines typed, and a resized window shows the line afresh. Without
+// libedit the lines are read with the terminal's own editing, which is said once on standard
+// error; Ctrl-C and Ctrl-D act as with libedit. Lines read are UTF-8, whatever the terminal's
+// character set.
 class LineEditor {
 public:
   // `earlierLines`, oldest first, are there to recall from the start.
@@ -22,7 +24,8 @@ public:
   LineEditor &operator=(const LineEditor &) = delete;
 
   // Sends the answers `out` holds, shows the prompt and reads one line, without its line end;
-  // false at the end of the session.
+  // false at the end of the session. The lines of a paste after its first are each shown after
+  // a prompt and handed out in turn.
   bool Read(std::string &line);
 
   // Whether a line read may be kept for recall. Without libedit, a line that holds keys the

@@ -41,21 +41,24 @@ int main(int argc, char **argv) {
   Evaluator evaluator(options, out, OutputStyle{.ForTerminal = toTerminal});
   bool allGood = true;
   if (!options.Expressions.empty()) {
-    for (const char *expression : options.Expressions) allGood = evaluator.Run(expression) && allGood;
+    std::size_t number = 0;
+    for (const char *expression : options.Expressions)
+      allGood = evaluator.Run(expression, {"argument", ++number}) && allGood;
   } else {
     static LineReader input(STDIN_FILENO, out);
     std::string_view line;
-    while (input.Next(line)) allGood = evaluator.Run(line) && allGood;
+    std::size_t number = 0;
+    while (input.Next(line)) allGood = evaluator.Run(line, {"line", ++number}) && allGood;
     if (input.Failed()) {
       int error = errno;
       out.Flush();
       Complain(std::string("cannot read standard input: ").append(std::strerror(error)));
-      return kExitUsage;
+      return kExitInputOutput;
     }
   }
   if (!out.Flush()) {
     Complain(std::string("cannot write output: ").append(std::strerror(errno)));
-    return kExitSomeFailed;
+    return kExitInputOutput;
   }
   return allGood ? kExitAllGood : kExitSomeFailed;
 }

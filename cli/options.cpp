@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "io.h"
@@ -16,7 +18,9 @@ constexpr std::string_view kHelp =
     "Enter, and prints the result field's text: the formatted value, or \"Err\" and the error\n"
     "messages. Without EXPRESSION arguments, reads standard input, one expression a line,\n"
     "and answers each line as soon as it has read it.\n"
-    "A good result becomes the last result, \"$\", of the next expression.\n"
+    "A good result becomes the last result, \"$\", of the next expression. An expression\n"
+    "longer than 255 bytes is answered by its first 255, as the window answers it, and\n"
+    "said on standard error to be cut.\n"
     "\n"
     "Started in a terminal without EXPRESSION arguments, it is an interactive calculator:\n"
     "line editing, Tab to complete the language's words (after \":\", the commands and the\n"
@@ -39,16 +43,16 @@ constexpr std::string_view kHelp =
     "  --rad               angles in radians (default: degrees)\n"
     "  --mode MODE         display mode: general, exponential, fixed, dotted or dollar,\n"
     "                      in any letter case, or 0 to 4 (default: general)\n"
-    "  --precision TEXT    significant digits in general and exponential mode, read like the\n"
-    "                      window's precision field and held to 2..17; empty means 17\n"
+    "  --precision N       significant digits in general and exponential mode, 2 to 17\n"
     "                      (default: 17)\n"
-    "  --digits TEXT       decimals in fixed, dotted and dollar mode, exponent digits in\n"
-    "                      exponential mode; same rules (default: 4)\n"
+    "  --digits N          decimals in fixed, dotted and dollar mode, exponent digits in\n"
+    "                      exponential mode, 2 to 17 (default: 4)\n"
     "  --comma             decimal comma: swap \".\" and \",\" in results\n"
     "  --registers FILE    load the ten registers from a register file of the window (.RAV);\n"
     "                      the file is never written\n"
     "  --json              one JSON object a line per expression: input, status, value (hex\n"
-    "                      float), result, error, rest; never interactive\n"
+    "                      float), result, error, rest, and \"cut\": true for a cut one;\n"
+    "                      never interactive\n"
     "  --no-color          no colours in the interactive mode (nor when NO_COLOR is set)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
@@ -57,8 +61,9 @@ constexpr std::string_view kHelp =
     "\n"
     "On a terminal, control characters and bytes that are no valid UTF-8 are shown as \\xHH.\n"
     "\n"
-    "Exit status: 0 when every expression evaluated to a value, 1 when one did not,\n"
-    "2 for a usage error; an interactive session ends with 0.\n";
+    "Exit status: 0 when every expression evaluated to a value, 1 when one did not or\n"
+    "was cut, 2 for a usage error, 3 when output cannot be written or input read; an\n"
+    "interactive session ends with 0. man zorbel3-eval tells more.\n";
 
 [[noreturn]] void UsageError(std::string_view message, std::string_view detail) {
   Complain(std::string(message).append(detail).append(" (see --help)"));
@@ -68,7 +73,9 @@ constexpr std::string_view kHelp =
 [[noreturn]] void PrintAndExit(std::string_view text) {
   OutputBuffer out(STDOUT_FILENO);
   out.Put(text);
-  std::exit(out.Flush() ? kExitAllGood : kExitSomeFailed);
+  if (out.Flush()) std::exit(kExitAllGood);
+  Complain(std::string("cannot write output: ").append(std::strerror(errno)));
+  std::exit(kExitInputOutput);
 }
 
 }  // namespace
@@ -124,10 +131,10 @@ Options ParseOptions(int argc, char **argv) {
     } else if (name == "--mode") {
       std::string_view mode = takeValue();
       if (!ParseMode(mode, options.Mode)) UsageError("bad display mode: ", mode);
-    } else if (name == "--precision") {
-      options.PrecisionText = takeValue();
-    } else if (name == "--digits") {
-      options.DigitsText = takeValue();
+    } else if (name == "--precision" || name == "--digits") {
+      std::string_view field = takeValue();
+      if (!ParseDisplayField(field, name == "--precision" ? options.Precision : options.Digits))
+        UsageError(std::string(name).append(" takes a whole number from 2 to 17, not "), field);
     } else if (name == "--registers") {
       std::string_view file = takeValue();
       if (file.empty()) UsageError("missing value for ", name);
@@ -155,3 +162,15 @@ bool ParseMode(std::string_view text, DisplayMode &mode) {
 }
 
 std::string_view ModeName(DisplayMode mode) { return kModeNames[mode]; }
+
+bool ParseDisplayField(std::string_view text, int &field) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < kMinDisplayField || value > kMaxDisplayField) return false;
+  field = value;
+  return true;
+}

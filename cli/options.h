@@ -9,6 +9,7 @@
 inline constexpr int kExitAllGood = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInputOutput = 3;
 
 inline constexpr std::string_view kProgram = "zorbel3-eval";
 
@@ -17,8 +18,8 @@ struct Options {
   bool Json = false;
   bool NoColor = false;
   DisplayMode Mode = ModeGeneral;
-  std::string_view PrecisionText = "17";
-  std::string_view DigitsText = "4";
+  int Precision = kMaxDisplayField;
+  int Digits = 4;
   bool Comma = false;
   const char *RegisterFile = nullptr;
   std::span<char *> Expressions;
@@ -37,3 +38,7 @@ static_assert(std::size(kModeNames) == kDisplayModeCount);
 // take the same words.
 bool ParseMode(std::string_view text, DisplayMode &mode);
 std::string_view ModeName(DisplayMode mode);
+
+// A precision or digit count as --precision, --digits, :precision and :digits take it: a whole
+// number from 2 to 17. The window's fields read any text; a typed option is meant exactly.
+bool ParseDisplayField(std::string_view text, int &field);

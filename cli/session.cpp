@@ -1,8 +1,5 @@
 #include "session.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "history_file.h"
 #include "line_editor.h"
 #include "short_text.h"
+#include "terminal_charset.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
 #include "user_folders.h"
@@ -33,13 +31,6 @@ std::string LoadWindowRegisters(const char *startArgument) {
   return path;
 }
 
-// Typed text is read in the terminal's encoding, which the calculator's "°", "²" and "π" need
-// to be UTF-8.
-void ReadTerminalAsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 void PutBanner(OutputBuffer &out, std::string_view registerSource) {
   out.Reserve(OutputBuffer::kRecordRoom);
   out.Put("zorbel3-eval " ZORBEL3_VERSION ", ");
@@ -52,7 +43,7 @@ void PutBanner(OutputBuffer &out, std::string_view registerSource) {
 
 int RunSession(const Options &options, const char *startArgument, OutputBuffer &out) {
   std::string registerSource = options.RegisterFile != nullptr ? options.RegisterFile : LoadWindowRegisters(startArgument);
-  ReadTerminalAsUtf8();
+  UseTerminalCharset();
   PutBanner(out, registerSource);
   out.Flush();
 
@@ -62,9 +53,8 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
   LineEditor editor(out, history.Load());
   std::string line;
   while (editor.Read(line)) {
-    // An over-long line is cut as the window cuts its entry, between two characters.
-    std::string_view entry = CutAtCharacter(line, kShortTextCapacity);
-    std::string_view cleaned = TrimBlanks(entry);
+    // An over-long line is kept and run as the window keeps its entry: cut between two characters.
+    std::string_view cleaned = TrimBlanks(CutAtCharacter(line, kShortTextCapacity));
     if (cleaned.empty()) continue;
     // A line break typed into the line (Ctrl-V Ctrl-M) would split it in two in the history file.
     std::string remembered(cleaned);
@@ -76,7 +66,7 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
     if (IsCommand(cleaned))
       RunCommand(cleaned, state);
     else
-      evaluator.Run(entry);
+      evaluator.Run(line, {"the line"});
   }
   // The shell's prompt goes on a line of its own.
   out.Put('\n');

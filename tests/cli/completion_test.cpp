@@ -68,13 +68,18 @@ TEST(CompletionTest, CompletesWhatTheCursorStandsIn) {
   const Case cases[] = {
       // A command's name after ":" at the start of the line.
       {":", "", {"comma", "deg", "digits", "help", "mode", "precision", "rad", "registers"}},
-      {":m", "ode", {}},
-      {":M", "ODE", {}},
+      // A name completed whole gets its blank, so that the next Tab offers its values.
+      {":m", "ode ", {}},
+      {":M", "ODE ", {}},
+      {":mode", " ", {}},
+      {":Comma", " ", {}},
       {"  :d", "", {"deg", "digits"}},
-      {":re", "gisters", {}},
+      {":di", "gits ", {}},
+      {":re", "gisters ", {}},
       {":r", "", {"rad", "registers"}},
-      {": p", "recision", {}},
+      {": p", "recision ", {}},
       {":x", "", {}},
+      {":modes", "", {}},
       // A command's value: the mode names after :mode, on and off after :comma.
       {":mode ", "", {"dollar", "dotted", "exponential", "fixed", "general"}},
       {":mode f", "ixed", {}},

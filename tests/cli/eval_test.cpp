@@ -142,21 +142,51 @@ TEST_F(EvalTest, ReadsStandardInputAndCarriesTheLastResult) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST_F(EvalTest, CutsEveryExpressionTo255Bytes) {
-  // 255 bytes of "1+" pairs end in "+": an error, whatever follows in the line.
+// A longer line is answered by its first 255 bytes, as the window answers it, and the cut is
+// said: on standard error, naming the line, in the JSON record, and in the exit status.
+TEST_F(EvalTest, CutsEveryExpressionTo255BytesAndSaysSo) {
+  // 255 bytes of "1+" pairs end in "1": one more "+1" is cut off, whatever follows it.
   std::string ones;
   for (int i = 0; i < 127; ++i) ones += "1+";
-  ones += "1";  // 255 bytes
-  std::string tooLong = ones + "+1";
+  ones += "1";
   std::string huge(200000, '1');
-  Outcome run = Eval({}, ones + "\n" + tooLong + "+\n" + huge + "\n3\n");
-  EXPECT_EQ(run.out, "128\n128\n1.1111111111111111E254\n3\n");
-
-  run = Eval({ones + "+1+1"});
-  EXPECT_EQ(run.out, "128\n");
+  // "π" stands across the 255th byte: dropped whole, where a cut at the byte would leave half of it.
+  std::string pi = "2" + std::string(253, ' ') + "\u03c0+1";
+  const std::string said = "zorbel3-eval: %s is longer than 255 bytes: only its first %d are read\n";
+  auto warning = [&](const char *where, int kept) {
+    char text[128];
+    std::snprintf(text, sizeof text, said.c_str(), where, kept);
+    return std::string(text);
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {{}, ones + "\n", "128\n", "", 0},
+      {{}, ones + "\r\n", "128\n", "", 0},  // the CR of a CR LF is no part of the line
+      {{}, "3\n" + ones + "+1\n" + huge + "\n" + pi + "\n4\n", "3\n128\n1.1111111111111111E254\n2\n4\n",
+       warning("line 2", 255) + warning("line 3", 255) + warning("line 4", 254), 1},
+      {{ones}, "", "128\n", "", 0},
+      {{"1", ones + "+1+1"}, "", "1\n128\n", warning("argument 2", 255), 1},
+      {{"--json", ones}, "", R"({"input": ")" + ones + R"(", "status": 1, "value": "0x8p+4", "result": "128", "error": "", "rest": ""})" "\n", "", 0},
+      {{"--json", ones + "+1"}, "", R"({"input": ")" + ones + R"(", "status": 1, "value": "0x8p+4", "result": "128", "error": "", "rest": "", "cut": true})" "\n",
+       warning("argument 1", 255), 1},
+      {{"--json"}, std::string(300, ' ') + "\n", R"({"input": "", "status": null, "value": null, "result": "", "error": "", "rest": "", "cut": true})" "\n",
+       warning("line 1", 255), 1},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval(c.args, c.input);
+    EXPECT_EQ(run.out, c.out) << c.input.size();
+    EXPECT_EQ(run.err, c.err) << c.input.size();
+    EXPECT_EQ(run.status, c.status) << c.input.size();
+  }
 }
 
-TEST_F(EvalTest, DisplayOptionsReadLikeTheWindowsFields) {
+TEST_F(EvalTest, DisplayOptionsSetHowResultsAreWritten) {
   struct Case {
     std::vector<std::string> args;
     const char *want;
@@ -170,10 +200,9 @@ TEST_F(EvalTest, DisplayOptionsReadLikeTheWindowsFields) {
       {{"--mode", "fixed", "1/3"}, "0.3333\n"},
       {{"--mode=FIXED", "1/3"}, "0.3333\n"},  // the names :mode takes, in any letter case
       {{"--mode", "Dotted", "1234.5"}, "1,234.5000\n"},
-      {{"--precision", "abc", "1/3"}, "0.33\n"},
-      {{"--precision", "", "1/3"}, "0.33333333333333333\n"},
-      {{"--precision", "x5y", "--mode", "1", "--digits", "-1", "PI"}, "3.1416E+00\n"},
-      {{"--mode", "fixed", "--digits", "", "1/3"}, "0.33333333333333333\n"},
+      {{"--precision", "2", "1/3"}, "0.33\n"},
+      {{"--precision=17", "--mode", "1", "--digits", "02", "PI"}, "3.1415926535897932E+00\n"},
+      {{"--mode", "fixed", "--digits", "17", "1/3"}, "0.33333333333333333\n"},
       {{"--comma", "2.5"}, "2,5\n"},
       {{"-2^2"}, "4\n"},
   };
@@ -292,6 +321,48 @@ TEST_F(EvalTest, UsageErrorsExitWith2AndOneLineOnStandardError) {
     EXPECT_EQ(run.out, "") << args[0];
     EXPECT_TRUE(run.err.starts_with("zorbel3-eval: ")) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+// Precision and digits are whole numbers from 2 to 17; the window's fields read any text, but
+// a value typed as an option is meant as written.
+TEST_F(EvalTest, PrecisionAndDigitsTakeWholeNumbersFrom2To17) {
+  for (const char *option : {"--precision", "--digits"}) {
+    for (const char *value : {"2", "02", "9", "17"}) {
+      Outcome run = Eval({option, value, "1"});
+      EXPECT_EQ(run.status, 0) << option << " " << value << ": " << run.err;
+      EXPECT_EQ(run.out, "1\n") << option << " " << value;
+    }
+    for (const char *value : {"", "abc", "5x", "x5y", "1", "0", "18", "99", "-1", "+5", " 5", "5 ", "2.0", "017", "1e1"}) {
+      Outcome run = Eval({option, value, "1"});
+      EXPECT_EQ(run.status, 2) << option << " '" << value << "'";
+      EXPECT_EQ(run.out, "") << option << " '" << value << "'";
+      EXPECT_EQ(run.err, std::string("zorbel3-eval: ") + option + " takes a whole number from 2 to 17, not " + value +
+                             " (see --help)\n");
+      run = Eval({std::string(option) + "=" + value, "1"});
+      EXPECT_EQ(run.status, 2) << option << "=" << value;
+    }
+  }
+}
+
+// A failed write is neither a usage error nor an expression that failed.
+TEST_F(EvalTest, AWriteErrorHasAnExitStatusOfItsOwn) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"1+1"}, {"--json", "1/0"}, {"--help"}}) {
+    std::vector<char *> argv{const_cast<char *>(ZORBEL3_EVAL)};
+    std::vector<std::string> copies = args;
+    for (std::string &arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int wait;
+    waitpid(pid, &wait, 0);
+    EXPECT_EQ(WEXITSTATUS(wait), 3) << args[0];
+    EXPECT_EQ(ReadFile(PathOf("err")), "zorbel3-eval: cannot write output: No space left on device\n") << args[0];
   }
 }
 

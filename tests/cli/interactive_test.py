@@ -28,6 +28,8 @@ PER_USER = False
 PATIENCE = 20  # seconds to wait for output that should come at once
 UP = b"\x1b[A"
 CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
+BRACKETED_PASTE = re.compile(rb"\x1b\[\?2004[hl]")
+PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 
 REGISTER_FILE = (
     " 4.2000000000000000E+0001    answer\n"
@@ -48,7 +50,8 @@ class Terminal:
         # A program started later must not hold this terminal open.
         os.set_inheritable(self.fd, False)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-        self.output = b""
+        self.raw = b""  # all the program wrote
+        self.output = b""  # what it showed: without the switches of bracketed paste
         self.seen = 0  # what earlier expectations consumed
         self.status = None
 
@@ -60,8 +63,12 @@ class Terminal:
             chunk = os.read(self.fd, 4096)
         except OSError:  # the program ended and closed the terminal
             chunk = b""
-        self.output += chunk
+        self.took(chunk)
         return bool(chunk)
+
+    def took(self, chunk):
+        self.raw += chunk
+        self.output = BRACKETED_PASTE.sub(b"", self.raw)
 
     def expect(self, pattern):
         """Waits for `pattern` (bytes, a regular expression) after what was seen already."""
@@ -106,7 +113,7 @@ class Terminal:
                 except BlockingIOError:
                     pass
                 try:
-                    self.output += os.read(self.fd, 65536)
+                    self.took(os.read(self.fd, 65536))
                 except BlockingIOError:
                     pass
         finally:
@@ -139,6 +146,91 @@ class Terminal:
                 os.close(self.fd)
             except OSError:
                 pass
+
+
+class Screen:
+    """What a terminal that does not reflow its lines (xterm) shows of the bytes written: enough
+    of its controls for what libedit writes with TERM=xterm."""
+
+    def __init__(self, columns, encoding="utf-8"):
+        self.columns, self.encoding = columns, encoding
+        self.rows = [[]]
+        self.row = self.column = 0
+        self.wrap_pending = False  # the last column was written: the next character wraps
+
+    def text(self):
+        return ["".join(row).rstrip() for row in self.rows]
+
+    def resize(self, columns):
+        self.columns = columns
+        self.rows = [row[:columns] for row in self.rows]
+        self.column = min(self.column, columns - 1)
+        self.wrap_pending = False
+
+    def line(self):
+        while len(self.rows) <= self.row:
+            self.rows.append([])
+        row = self.rows[self.row]
+        row.extend(" " * (self.columns - len(row)))
+        return row
+
+    def put(self, char):
+        if self.wrap_pending:
+            self.row, self.column, self.wrap_pending = self.row + 1, 0, False
+        self.line()[self.column] = char
+        if self.column == self.columns - 1:
+            self.wrap_pending = True
+        else:
+            self.column += 1
+
+    def control(self, params, final):
+        n = int(params or "1") if params.isdigit() or not params else 1
+        row = self.line()
+        if final == "A":
+            self.row = max(0, self.row - n)
+        elif final == "B":
+            self.row += n
+        elif final == "C":
+            self.column = min(self.columns - 1, self.column + n)
+        elif final == "D":
+            self.column = max(0, self.column - n)
+        elif final == "G":
+            self.column = min(self.columns - 1, n - 1)
+        elif final == "K":
+            row[self.column:] = " " * (self.columns - self.column)
+        elif final == "J":
+            row[self.column:] = " " * (self.columns - self.column)
+            del self.rows[self.row + 1:]
+        elif final == "@":
+            row[self.column:] = (" " * n + "".join(row[self.column:]))[:self.columns - self.column]
+        elif final == "P":
+            row[self.column:] = ("".join(row[self.column + n:]) + " " * n)[:self.columns - self.column]
+        elif final == "X":
+            row[self.column:self.column + n] = " " * len(row[self.column:self.column + n])
+        if final in "ABCDGHJ@P":
+            self.wrap_pending = False
+
+    def feed(self, data):
+        text = data.decode(self.encoding, errors="replace")
+        i = 0
+        while i < len(text):
+            char = text[i]
+            i += 1
+            if char == "\x1b":
+                match = re.compile(r"\[([?0-9;]*)([@-~])|[()][0-9A-Z]|[=>78]").match(text, i)
+                if match:
+                    if match.group(2) and not match.group(1).startswith("?"):
+                        self.control(match.group(1), match.group(2))
+                    i = match.end()
+            elif char == "\r":
+                self.column, self.wrap_pending = 0, False
+            elif char == "\n":
+                self.row, self.wrap_pending = self.row + 1, False
+                self.line()
+            elif char == "\b":
+                self.column, self.wrap_pending = max(0, self.column - 1), False
+            elif char >= " ":
+                self.put(char)
 
 
 class InteractiveTest(unittest.TestCase):
@@ -319,9 +411,14 @@ class InteractiveTest(unittest.TestCase):
             terminal = Terminal([program, "--no-color"], self.env)
             self.terminals.append(terminal)
             terminal.expect(rb", degrees, registers from " + re.escape(registers.encode()) + rb"; ")
+            # Each register with its number, its value as results are written now, and its name.
             terminal.enter(b":registers")
-            terminal.expect(rb"\r\n 4\.2000000000000000E\+0001    answer\r\n-2\.5000000000000000E\+0000    \r\n"
-                            + rb"( 0\.0000000000000000E\+0000    \r\n){8}(?=> )")
+            terminal.expect(rb"\r\n0  42      answer\r\n1  -2\.5\r\n" + b"".join(b"%d  0\r\n" % n for n in range(2, 10))
+                            + rb"(?=> )")
+            terminal.enter(b":mode dollar")
+            terminal.enter(b":registers")
+            terminal.expect(re.escape("\r\n0  42.0000€    answer\r\n1  -2.5000€\r\n2  0.0000€\r\n".encode()))
+            terminal.enter(b":mode general")
             terminal.enter(b"reg(0)*reg(1)")
             terminal.expect(rb"\r\n-105\r\n")
             with open(registers) as file:
@@ -378,8 +475,7 @@ class InteractiveTest(unittest.TestCase):
                        b" 2.0000000000000000E+0000    L\xe4nge\n")
         terminal = self.start("--registers", registers, NO_COLOR="1")
         terminal.enter(b":registers")
-        terminal.expect(rb"\r\n 1\.0000000000000000E\+0000    \\x1b\]0;title\\x07\\xc2\\x9b\r\n"
-                        + re.escape(" 2.0000000000000000E+0000    Länge\r\n".encode()))
+        terminal.expect(rb"\r\n0  1    \\x1b\]0;title\\x07\\xc2\\x9b\r\n" + re.escape("1  2    Länge\r\n".encode()))
 
     def test_a_line_break_typed_into_a_line_keeps_it_one_history_line(self):
         terminal = self.start(NO_COLOR="1")
@@ -405,7 +501,7 @@ class InteractiveTest(unittest.TestCase):
         line = b"2" + b" " * 253 + "π".encode() + b"+1"
         terminal = self.start(NO_COLOR="1")
         terminal.enter(line)
-        terminal.expect(rb"\r\n2\r\n")
+        terminal.expect(rb"\+1\r\nzorbel3-eval: the line is longer than 255 bytes: only its first 254 are read\r\n2\r\n> ")
 
     def test_history_failures_say_so_once_and_the_session_goes_on(self):
         # The state folder cannot be made: a file stands in its way.
@@ -453,6 +549,91 @@ class InteractiveTest(unittest.TestCase):
             self.assertEqual([line for line in lines[500:] if line.startswith(str(thousands // 1000))],
                              [f"{thousands}+{n}" for n in range(1, 501)])
 
+    def test_a_bracketed_paste_is_answered_line_by_line_and_shows_nothing_else(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        shown_from = len(terminal.raw) - len(b"> ")
+        # Spreadsheet cells: tabs between, which are blanks here, not Tab's completion.
+        lines = [b"%d\t*\t%d" % (n, n) for n in range(1, 31)]
+        terminal.paste(PASTE_START + b"\r".join(lines) + b"\r3\t+" + PASTE_END)
+        terminal.expect(rb"\r\n900\r\n> ")
+        terminal.type(b"4\r")
+        terminal.expect(rb"\r\n7\r\n> ")
+        screen = Screen(80)
+        screen.feed(terminal.raw[shown_from:])
+        want = [row for n in range(1, 31) for row in (f"> {n} * {n}", str(n * n))] + ["> 3 +4", "7", ">"]
+        self.assertEqual(screen.text(), want)
+        # Pasted only while a line is read: answers are written with it off.
+        self.assertTrue(terminal.raw.endswith(b"\x1b[?2004h> "))
+        self.assertIn(b"\r\n\x1b[?2004l7\r\n", terminal.raw)
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l\r\n"), terminal.raw[-40:])
+        self.assertEqual(self.history(), [f"{n} * {n}" for n in range(1, 31)] + ["3 +4"])
+
+    def test_a_signal_that_ends_the_session_turns_bracketed_paste_off(self):
+        for ending in (signal.SIGTERM, signal.SIGQUIT):
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            self.assertTrue(terminal.raw.endswith(b"\x1b[?2004h> "))
+            os.kill(terminal.pid, ending)
+            self.assertEqual(terminal.wait(), -ending)
+            self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l"), terminal.raw[-40:])
+
+    def test_a_resize_redraws_a_wrapped_line_for_the_new_width(self):
+        terminal = self.start(NO_COLOR="1")
+        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+        terminal.await_prompt()
+        shown_from = len(terminal.raw) - len(b"> ")
+        screen = Screen(40)
+        line = b"1+" * 44 + b"9"  # three rows of 40 columns with the prompt
+        terminal.type(line)
+        terminal.expect(rb"\+9")
+        screen.feed(terminal.raw[shown_from:])
+        self.assertEqual(screen.text(), ["> " + line[:38].decode(), line[38:78].decode(), line[78:].decode()])
+        shown_from = len(terminal.raw)
+        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
+        screen.resize(100)
+        terminal.expect(rb"\+9")  # shown again at the new width
+        terminal.type(b"\x1b[D1\r")
+        terminal.expect(rb"\r\n63\r\n> ")
+        screen.feed(terminal.raw[shown_from:])
+        self.assertEqual(screen.text(), ["> " + line[:-1].decode() + "19", "63", ">"])
+
+    def test_a_latin1_terminal_types_and_reads_in_latin1(self):
+        locales = os.path.join(self.scratch, "locales")
+        os.makedirs(locales)
+        latin1 = os.path.join(locales, "de_DE.ISO-8859-1")
+        # localedef may warn, with a status of 1, and still make the locale.
+        made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
+        self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
+        terminal = self.start("--registers", self.registers_named("Grad\u00b0 \u20ac"), NO_COLOR="1",
+                              LOCPATH=locales, LANG="de_DE.ISO-8859-1")
+        terminal.enter(b":rad")
+        terminal.enter(b"sin(30\xb0)")
+        terminal.expect(rb"sin\(30\xb0\)\r\n0\.5\r\n")
+        # Answers in Latin-1 too: a character it lacks as its look-alike.
+        terminal.enter(b"\xe4+1")
+        terminal.expect(rb"\r\nErr \xe4 parentheses\r\n")
+        terminal.enter(b":registers")
+        terminal.expect(rb"\r\n0  0    Grad\xb0 EUR\r\n")
+        terminal.enter(b":mode dollar")
+        terminal.enter(b"2")
+        terminal.expect(rb"\r\n2\.0000EUR\r\n")
+        # Recalled as typed, and kept as UTF-8 for every other session.
+        terminal.enter(UP + UP + UP + UP + UP)
+        terminal.expect(rb"\r\n0\.5000EUR\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), [":rad", "sin(30\u00b0)", "\u00e4+1", ":registers", ":mode dollar", "2", "sin(30\u00b0)"])
+
+    def registers_named(self, name):
+        path = os.path.join(self.scratch, "named.RAV")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(" 0.0000000000000000E+0000    " + name + "\n")
+        return path
+
     def test_recall_reaches_past_a_line_that_is_no_utf8(self):
         os.makedirs(os.path.dirname(self.history_path()))
         stored = b"\n".join(b"1+%d" % n for n in range(2000)) + b"\n2\xb0+1\n1+\x81\n5*5\n"
@@ -484,8 +665,11 @@ class InteractiveTest(unittest.TestCase):
         terminal = self.start(NO_COLOR="1")
         terminal.await_prompt()
         terminal.type(b":m\t")
-        terminal.expect(rb"ode")
-        terminal.type(b" F\t")
+        terminal.expect(rb"ode ")
+        # The blank came with the name: Tab offers the values at once.
+        terminal.type(b"\t")
+        terminal.expect(rb"\r\ndollar +dotted +exponential +fixed +general *\r\n")
+        terminal.type(b"F\t")
         terminal.expect(rb"IXED")
         terminal.type(b"\r")
         terminal.expect(rb"\r\n(?=> )")
