@@ -5,7 +5,8 @@
 # module that says nothing, openbox, and the Orca screen reader with its debug
 # log in LOG, where every "SPEECH OUTPUT:" line is an utterance the user would
 # hear. It returns once Orca has said that it is on, and exports
-# GTK_MODULES for the programs started afterwards.
+# GTK_MODULES for the programs started afterwards. One Orca runs at a time for
+# each user of the machine: it waits its turn.
 
 start_screen_reader() {
   local log=$1 socket
@@ -45,12 +46,29 @@ CONF
   pids+=($!)
   for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 
-  : >"$log"
-  orca --debug-file="$log" >"$work/orca.out" 2>&1 &
-  pids+=($!)
-  # Orca takes a few seconds to start, more on a busy machine.
-  for _ in $(seq 1200); do grep -aq "SPEECH OUTPUT: 'Screen reader on.'" "$log" && return 0; sleep 0.1; done
-  echo "Orca did not start; it wrote:" >&2
-  cat "$work/orca.out" >&2
-  exit 1
+  # Orca refuses to start while another Orca of the same user runs, on any
+  # display: another test's, say. Wait for it to end, and try again when
+  # another came up meanwhile. Orca takes a few seconds to start, more on a
+  # busy machine.
+  local orca waited=0
+  while true; do
+    while pgrep -u "$(id -u)" -x orca >/dev/null; do
+      ((waited++ < 600)) || { echo "another Orca of this user ran on for ten minutes" >&2; exit 1; }
+      sleep 1
+    done
+    : >"$log"
+    orca --debug-file="$log" >"$work/orca.out" 2>&1 &
+    orca=$!
+    for _ in $(seq 1200); do
+      grep -aq "SPEECH OUTPUT: 'Screen reader on.'" "$log" && { pids+=("$orca"); return 0; }
+      kill -0 "$orca" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$orca" 2>/dev/null || ! grep -q "Another screen reader" "$work/orca.out"; then
+      kill "$orca" 2>/dev/null || true
+      echo "Orca did not start; it wrote:" >&2
+      cat "$work/orca.out" >&2
+      exit 1
+    fi
+  done
 }
