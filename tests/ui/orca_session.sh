@@ -12,6 +12,10 @@ start_screen_reader() {
   local log=$1 socket
   export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
   export GTK_MODULES=gail:atk-bridge NO_AT_BRIDGE=0
+  # Orca turns the desktop's accessibility setting on: in memory, not in the
+  # settings of the user who runs the test (dconf keeps them beside the home
+  # the session bus started with).
+  export GSETTINGS_BACKEND=memory
   mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$HOME/.local/share/orca" "$work/speech"
 
   # A module that runs `true` for every utterance: the log is what counts.
