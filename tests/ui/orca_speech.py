@@ -113,11 +113,12 @@ def main():
     # Back over the store button, the name edit and the download button to the
     # help check box.
     keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
-    speech.wait_for_part("help")
+    speech.wait_for_part("help check box")
     speech.set_mark()
     keys("space")
     speech.wait_for_text("ZORBEL 3")
     speech.set_mark()
+    # Closed, the help window leaves the keyboard to the main window.
     keys("Escape")
     speech.wait_for_part("help check box checked")
 
