@@ -27,6 +27,7 @@ test_packages=(
   openbox xfwm4 metacity mutter xwayland dbus
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
   python3-xlib python3-pyatspi gir1.2-atspi-2.0
+  orca speech-dispatcher python3-speechd gir1.2-wnck-3.0 wmctrl procps
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db bc strace locales
   git debhelper lintian autopkgtest python3-debian

@@ -28,6 +28,15 @@ void NameAccessible(GtkWidget *widget, std::string_view name) {
 
 bool IsEnter(guint keyval) { return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter; }
 
+// The keys that press a button press a list's line too.
+bool IsClickKey(guint keyval) { return keyval == GDK_space || keyval == GDK_KP_Space || IsEnter(keyval); }
+
+unsigned KeyCode(guint keyval) {
+  if (IsEnter(keyval)) return kKeyEnter;
+  if (keyval == GDK_Escape) return kKeyEscape;
+  return keyval;
+}
+
 unsigned ShiftOf(guint state) {
   return ((state & GDK_SHIFT_MASK) ? kShift : 0u) | ((state & GDK_CONTROL_MASK) ? kCtrl : 0u) |
          ((state & GDK_MOD1_MASK) ? kAlt : 0u);
@@ -122,6 +131,10 @@ bool TControl::TakesFocus() const {
   }
 }
 
+void TControl::SetAccessibleDescription(std::string_view text) {
+  atk_object_set_description(gtk_widget_get_accessible(inner_), ShownText(text).c_str());
+}
+
 void TControl::SetEvent(ControlEvent event, NotifyEvent handler) {
   switch (event) {
     case ControlEvent::Click: onClick_ = std::move(handler); break;
@@ -184,7 +197,7 @@ gboolean TControl::FireButtonRelease(GtkWidget *, GdkEventButton *event, TContro
 // Key down sees every key first; key press then sees the typed character.
 gboolean TControl::OnKey(GtkWidget *, GdkEventKey *event, TControl *self) {
   if (self->onKeyDown_) {
-    unsigned key = IsEnter(event->keyval) ? kKeyEnter : event->keyval;
+    unsigned key = KeyCode(event->keyval);
     RunHandler([&] { self->onKeyDown_(*self, key, ShiftOf(event->state)); });
     if (key == 0) return TRUE;
   }
@@ -316,7 +329,7 @@ void TListBox::SetItemIndex(int index) {
 void TListBox::ConnectEvent(ControlEvent event) {
   if (event == ControlEvent::Click) {
     ConnectSignal(Inner(), "button-release-event", G_CALLBACK(&TListBox::ReleaseAfterPress));
-    ConnectSignal(Inner(), "key-press-event", G_CALLBACK(&TListBox::RememberSelection));
+    ConnectSignal(Inner(), "key-press-event", G_CALLBACK(&TListBox::BeforeKey));
     g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())), "changed",
                      G_CALLBACK(&TListBox::SelectionChanged), this);
   } else if (event == ControlEvent::DblClick)
@@ -345,9 +358,14 @@ gboolean TListBox::ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBo
 }
 
 // Lines inserted or deleted by the program move the selection without a
-// word; a key's move is measured from where the selection really was.
-gboolean TListBox::RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self) {
+// word; a key's move is measured from where the selection really was. Space
+// and Enter select the line under the cursor, if there is one, and click:
+// with them the keyboard reaches a list that is still empty.
+gboolean TListBox::BeforeKey(GtkWidget *, GdkEventKey *event, TListBox *self) {
   self->indexBeforeKey_ = self->ItemIndex();
+  self->keyIsClick_ = IsClickKey(event->keyval);
+  if (self->keyIsClick_ && !self->keyClick_)
+    self->keyClick_ = g_idle_add_full(G_PRIORITY_HIGH, &TListBox::FireKeyClick, self, nullptr);
   return FALSE;
 }
 
@@ -363,7 +381,8 @@ void TListBox::SelectionChanged(GtkTreeSelection *, TListBox *self) {
 gboolean TListBox::FireKeyClick(gpointer data) {
   auto *self = static_cast<TListBox *>(data);
   self->keyClick_ = 0;
-  if (self->ItemIndex() != self->indexBeforeKey_) self->Fire(ControlEvent::Click);
+  if (self->keyIsClick_ || self->ItemIndex() != self->indexBeforeKey_) self->Fire(ControlEvent::Click);
+  self->keyIsClick_ = false;
   return G_SOURCE_REMOVE;
 }
 
@@ -502,8 +521,13 @@ GtkWidget *NewTextView(const ControlRow &row, double scale) {
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), ToScreenPixels(kMemoMargin, scale));
   if (row.content) {
     std::string_view text = row.content->Text();
-    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text.data(),
-                             static_cast<gint>(text.size()));
+    GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    gtk_text_buffer_set_text(buffer, text.data(), static_cast<gint>(text.size()));
+    // The caret would stay after the text put in: a screen reader reads on
+    // from the caret, so it starts at the top.
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_place_cursor(buffer, &start);
   }
   return view;
 }
@@ -519,6 +543,13 @@ TMemo::TMemo(const ControlRow &row, double scale) : TMemo(row, NewTextView(row, 
 
 TMemo::TMemo(const ControlRow &row, GtkWidget *view) : TControl(row, NewScrolled(view), view) {
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(Widget()), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+}
+
+void TMemo::ConnectEvent(ControlEvent event) {
+  if (event == ControlEvent::KeyPress || event == ControlEvent::KeyDown)
+    ConnectKeys(Inner());
+  else
+    TControl::ConnectEvent(event);
 }
 
 std::string TMemo::Text() const {

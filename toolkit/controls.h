@@ -15,9 +15,10 @@ public:
   virtual ~TObject() = default;
 };
 
-// The key code a key-down handler sees for either Enter key; other keys come
-// with the toolkit's own key value.
+// The key codes a key-down handler sees for either Enter key and for Escape;
+// other keys come with the toolkit's own key value.
 inline constexpr unsigned kKeyEnter = 13;
+inline constexpr unsigned kKeyEscape = 27;
 // The character a key-press handler sees for either Enter key.
 inline constexpr char32_t kCharEnter = 13;
 
@@ -53,6 +54,10 @@ public:
   std::string_view Hint() const { return row_.hint; }
   bool ShowHint() const { return row_.showHint; }
   bool TakesFocus() const;
+  // What a screen reader says of the control beside its name; it speaks a
+  // change of it while the control has the focus, the same text again too,
+  // once the control had a description before.
+  void SetAccessibleDescription(std::string_view text);
 
   void SetEvent(ControlEvent event, NotifyEvent handler);
   void SetKeyPress(KeyPressEvent handler);
@@ -113,9 +118,10 @@ private:
   std::unique_ptr<ItemList> items_;
 };
 
-// Its click event fires for a click with the mouse and for every change of
-// the selection made with the keyboard; never for a selection the program
-// makes.
+// Its click event fires for a click with the mouse, for Space and Enter as
+// for a click on the line under the keyboard's cursor (or on an empty list),
+// and for every other change of the selection made with the keyboard; never
+// for a selection the program makes.
 class TListBox : public TControl {
 public:
   explicit TListBox(const ControlRow &row);
@@ -133,7 +139,7 @@ private:
   TListBox(const ControlRow &row, GtkWidget *view);
   static gboolean FireButtonPress(GtkWidget *, GdkEventButton *event, TListBox *self);
   static gboolean ReleaseAfterPress(GtkWidget *, GdkEventButton *event, TListBox *self);
-  static gboolean RememberSelection(GtkWidget *, GdkEventKey *, TListBox *self);
+  static gboolean BeforeKey(GtkWidget *, GdkEventKey *event, TListBox *self);
   static void SelectionChanged(GtkTreeSelection *, TListBox *self);
   static gboolean FireKeyClick(gpointer self);
   bool KeyPressedInList() const;
@@ -141,6 +147,7 @@ private:
   std::unique_ptr<ItemList> items_;
   bool inDoubleClick_ = false;
   int indexBeforeKey_ = -1;
+  bool keyIsClick_ = false;
   guint keyClick_ = 0;  // the click of a key, due once the key is done
 };
 
@@ -224,6 +231,9 @@ class TMemo : public TControl {
 public:
   TMemo(const ControlRow &row, double scale);
   std::string Text() const;
+
+protected:
+  void ConnectEvent(ControlEvent event) override;
 
 private:
   TMemo(const ControlRow &row, GtkWidget *view);

@@ -67,6 +67,7 @@ void TForm1::ConnectEvents() {
 void TForm1::FormCreate(TObject &) {
   LoadFiles();
   REGTEXTedit.SetText("");
+  DescribeEntryLine();
 }
 
 // The limits and the margin are the design's; the window is in screen pixels.
@@ -112,7 +113,15 @@ void TForm1::ExprKeypress(TObject &, char32_t &Key) {
   if (Key != kCharEnter) return;
   Key = 0;
   EvaluateEntry();
+  DescribeEntryLine();
 }
+
+// A screen reader speaks what changes in the control that has the keyboard,
+// never the result field while the user types: the entry line carries the
+// result field's text as its description, which is spoken after every Enter,
+// the same result again too. It has one from the start, as the first
+// description given is no change to speak.
+void TForm1::DescribeEntryLine() { ComboBox1.SetAccessibleDescription(Edit1.Text()); }
 
 // The entry line keeps its text as typed; the result field echoes the cleaned
 // text at once, then shows the result in blue or the error in red.

@@ -79,6 +79,7 @@ private:
 
   void ExprKeypress(TObject &Sender, char32_t &Key);
   void EvaluateEntry();
+  void DescribeEntryLine();
   void AddToHistory(const Text &entry);
   DisplaySettings ReadDisplaySettings();
 

@@ -15,6 +15,7 @@ private:
   void ConnectEvents();
 
   void FormClose(TObject &Sender, CloseAction &Action);
+  void Memo1KeyDown(TObject &Sender, unsigned &Key, unsigned Shift);
 };
 
 // The current help window, and whether one that the help check box opened is

@@ -55,6 +55,10 @@ def main():
         problems.append("the entry line does not have the focus")
     if entry and text_of(entry) != "Enter an expression":
         problems.append("the entry line reads %r" % text_of(entry))
+    # The entry line tells the result field's text in its description, which
+    # a screen reader speaks when it changes; it must have one from the start.
+    if entry and entry.description != "result":
+        problems.append("the entry line's description is %r, not the result field's text" % entry.description)
 
     help_box = named(app, "help", pyatspi.ROLE_CHECK_BOX)
     if help_box:
@@ -63,6 +67,9 @@ def main():
         with open(guide_path, encoding="utf-8") as f:
             if text_of(guide) != f.read():
                 problems.append("the user guide's text differs from " + guide_path)
+        # A screen reader reads on from the caret.
+        if guide.queryText().caretOffset != 0:
+            problems.append("the user guide's caret is at %d, not at its start" % guide.queryText().caretOffset)
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)

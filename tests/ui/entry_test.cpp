@@ -63,6 +63,39 @@ TEST_F(EntryTest, EnterShowsTheResultOfTheCleanedTextInBlueOrItsErrorInRed) {
   EXPECT_EQ(form_->Edit1.FontColor(), kBlue);
 }
 
+// A screen reader speaks a change of the focused control's description: the
+// entry line's tells every result once, the same one twice too, and it has
+// one from the start, since the first one given would be no change.
+TEST_F(EntryTest, EveryEnterChangesTheEntryLinesDescriptionToTheResultShown) {
+  AtkObject *entry = gtk_widget_get_accessible(form_->ComboBox1.Entry());
+  EXPECT_STREQ(atk_object_get_name(entry), "expression");
+  EXPECT_STREQ(atk_object_get_description(entry), "result");
+  Lines told;
+  auto record = +[](AtkObject *accessible, GParamSpec *, Lines *texts) {
+    texts->emplace_back(atk_object_get_description(accessible));
+  };
+  g_signal_connect(entry, "notify::accessible-description", G_CALLBACK(record), &told);
+  struct Case {
+    const char *typed;
+    const char *told;
+  };
+  const Case cases[] = {
+      {"2+3", "5"}, {"2+3", "5"}, {"1/0", "Err /0"}, {"1/0", "Err /0"}, {"A1+2", "=== Error ==="},
+      {" ", ""},    {"1E20", "1E20"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    told.clear();
+    EnterExpression(c.typed);
+    EXPECT_EQ(form_->Edit1.Text(), c.told);
+    EXPECT_EQ(told, Lines{c.told}) << "once for each Enter";
+    EXPECT_STREQ(atk_object_get_name(entry), "expression");
+  }
+  told.clear();
+  gui::TypeText(form_->ComboBox1.Entry(), "1");
+  EXPECT_EQ(told, Lines{}) << "typing is no result";
+}
+
 TEST_F(EntryTest, HistoryGainsAnEntryOnlyWhenNoneEqualsItButForCase) {
   LoadHistory({"1+1", "sin(30)", " 4+4"});
   EnterExpression("SIN(30)");

@@ -54,6 +54,26 @@ TEST_F(MainWindowTest, HelpCheckBoxShowsHidesAndReopensTheHelpWindow) {
   EXPECT_EQ(gtk_adjustment_get_value(ScrollOf(*Form2)), 0);
 }
 
+// A screen reader reads the guide from its caret: at the top when it opens.
+// Escape closes the window as its close button does.
+TEST_F(MainWindowTest, HelpWindowOpensWithTheCaretAtTheTopAndEscapeClosesIt) {
+  gui::Click(form_->HELPcheckbox.Widget());
+  TForm2 *help = Form2;
+  ASSERT_TRUE(gui::WaitMapped(help->Window()));
+  GtkWidget *view = help->Memo1.Inner();
+  EXPECT_TRUE(gtk_widget_is_focus(view));
+  GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  GtkTextIter caret;
+  gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+  EXPECT_EQ(gtk_text_iter_get_offset(&caret), 0);
+
+  gui::PressKey(view, GDK_Escape);
+  EXPECT_FALSE(help->Visible());
+  EXPECT_FALSE(HelpWindowOpen);
+  EXPECT_TRUE(form_->HELPcheckbox.Checked()) << "as after its close button";
+  EXPECT_TRUE(form_->Visible());
+}
+
 // Another program may destroy the help window instead of asking it to close:
 // for the calculator it was closed, and the box brings it back as after a
 // close. Only the toolkit's note that the window went unexpectedly is said.

@@ -169,6 +169,49 @@ TEST_F(RegistersTest, KeysInTheListSelectTheRegisterThePanelShows) {
   EXPECT_EQ(form_->ComboBox1.Text(), "6*7 reg(1)");
 }
 
+// Space and Enter in the list click, and the other controls of the panel
+// answer keys: the registers are worked without a mouse from the first start.
+TEST_F(RegistersTest, SpaceAndEnterInTheListClickSoTheKeyboardWorksThePanel) {
+  // The list moves its cursor only in the active window, as on a desktop.
+  GtkWindow *window = GTK_WINDOW(form_->Window());
+  gdk_window_focus(gtk_widget_get_window(form_->Window()), GDK_CURRENT_TIME);
+  ASSERT_TRUE(gui::PumpUntil([&] { return gtk_window_is_active(window); }));
+  int rebuilds = 0;
+  g_signal_connect_swapped(gtk_tree_view_get_model(GTK_TREE_VIEW(List().Inner())), "row-inserted",
+                           G_CALLBACK(+[](int *count) { ++*count; }), &rebuilds);
+  for (guint key : {GDK_space, GDK_Return, GDK_KP_Enter}) {
+    SCOPED_TRACE(gdk_keyval_name(key));
+    List().Items().Clear();
+    rebuilds = 0;
+    gui::PressKey(List().Inner(), key);
+    EXPECT_EQ(List().Items().Lines(), Lines(10, Line(kZero))) << "the empty list fills";
+    EXPECT_EQ(List().ItemIndex(), -1);
+    EXPECT_EQ(rebuilds, 10);
+  }
+
+  EnterExpression("6*7");
+  gui::PressKey(List().Inner(), GDK_Down);
+  EXPECT_EQ(List().ItemIndex(), 0) << "the first arrow key selects the first line";
+  gui::PressKey(List().Inner(), GDK_Down);
+  ASSERT_EQ(List().ItemIndex(), 1);
+  for (guint key : {GDK_space, GDK_Return}) {
+    SCOPED_TRACE(gdk_keyval_name(key));
+    rebuilds = 0;
+    gui::PressKey(List().Inner(), key);
+    EXPECT_EQ(List().ItemIndex(), 1) << "the line under the cursor stays selected";
+    EXPECT_EQ(rebuilds, 10) << "a click on the selected line rebuilds the list";
+  }
+  EXPECT_EQ(form_->REGNUMbutton.Caption(), "1");
+
+  gui::PressKey(form_->REGSTOREbutton.Widget(), GDK_space);
+  EXPECT_EQ(Engine.Registers[1].Value, 42.0L);
+  Name("answer");
+  EXPECT_EQ(List().Items().Get(1), Line(" 4.2000000000000000E+0001", "answer"));
+  form_->ComboBox1.SetText("2*");
+  gui::PressKey(form_->REGNUMbutton.Widget(), GDK_Return);
+  EXPECT_EQ(form_->ComboBox1.Text(), "2* reg(1)");
+}
+
 // Until its first rebuild the list shows the register file's lines as read.
 TEST_F(RegistersTest, ARebuildShowsOneLinePerRegisterWhateverWasRead) {
   Lines read(12, "garbage");
