@@ -28,6 +28,7 @@ test_packages=(
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
   python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
+  gnome-themes-extra gnome-accessibility-themes numix-gtk-theme
   desktop-file-utils appstream man-db bc strace
   git debhelper lintian autopkgtest python3-debian
 )

@@ -48,6 +48,10 @@ constexpr BorderDefault kBorderDefaults[] = {
     {"GtkEntry::inner-border", 2},
 };
 
+// Colours that GTK's drawing takes from the style when the property is
+// unset: a list's rows stand on the fields' background.
+constexpr std::string_view kBaseColored[] = {"GtkTreeView::even-row-color", "GtkTreeView::odd-row-color"};
+
 constexpr GtkStateType kStates[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT, GTK_STATE_SELECTED,
                                     GTK_STATE_INSENSITIVE};
 constexpr const char *kStateNames[] = {"NORMAL", "ACTIVE", "PRELIGHT", "SELECTED", "INSENSITIVE"};
@@ -63,8 +67,7 @@ GdkColor ToGdk(Color color) {
 
 // GTK's own colours and line widths, which no theme changes: a style fresh
 // from the toolkit has them before any rc file is applied.
-std::string ColorLines(std::optional<Color> color, double scale) {
-  GtkStyle *own = gtk_style_new();
+std::string ColorLines(const GtkStyle *own, std::optional<Color> color, double scale) {
   std::string lines;
   auto line = [&lines](const char *field, const char *state, const GdkColor &value) {
     lines += "  " + std::string(field) + "[" + state + "] = \"" + RcColor(value) + "\"\n";
@@ -78,7 +81,6 @@ std::string ColorLines(std::optional<Color> color, double scale) {
   }
   lines += "  xthickness = " + std::to_string(ToScreenPixels(own->xthickness, scale)) + "\n";
   lines += "  ythickness = " + std::to_string(ToScreenPixels(own->ythickness, scale)) + "\n";
-  g_object_unref(own);
   return lines;
 }
 
@@ -99,7 +101,7 @@ std::string Border(int width) {
 
 // The property's default as an rc file writes it; empty for a colour or a
 // border left unset, which GTK's drawing reads as its own.
-std::string DefaultValue(const GParamSpec *spec, const std::string &name, double scale) {
+std::string DefaultValue(const GParamSpec *spec, const std::string &name, const GtkStyle *own, double scale) {
   GValue value = G_VALUE_INIT;
   g_value_init(&value, spec->value_type);
   g_param_value_set_default(const_cast<GParamSpec *>(spec), &value);
@@ -121,6 +123,9 @@ std::string DefaultValue(const GParamSpec *spec, const std::string &name, double
     if (entry) text = entry->value_nick;
   } else if (type == G_TYPE_STRING) {
     if (const char *string = g_value_get_string(&value)) text = Quoted(string);
+  } else if (type == GDK_TYPE_COLOR) {
+    for (std::string_view colored : kBaseColored)
+      if (colored == name) text = "\"" + RcColor(own->base[GTK_STATE_NORMAL]) + "\"";
   } else if (type == GTK_TYPE_BORDER) {
     for (const BorderDefault &border : kBorderDefaults)
       if (border.property == name) text = Border(border.width);
@@ -129,7 +134,7 @@ std::string DefaultValue(const GParamSpec *spec, const std::string &name, double
   return text;
 }
 
-std::string PropertyLines(double scale) {
+std::string PropertyLines(const GtkStyle *own, double scale) {
   std::string lines;
   for (auto kind : kFormKinds) {
     gpointer widgetClass = g_type_class_ref(kind());
@@ -138,7 +143,7 @@ std::string PropertyLines(double scale) {
     for (guint i = 0; i < count; ++i) {
       if (specs[i]->owner_type != kind()) continue;
       std::string name = std::string(g_type_name(kind())) + "::" + specs[i]->name;
-      std::string value = DefaultValue(specs[i], name, scale);
+      std::string value = DefaultValue(specs[i], name, own, scale);
       if (!value.empty()) lines += "  " + name + " = " + value + "\n";
     }
     g_free(specs);
@@ -158,5 +163,8 @@ std::string RcColor(const GdkColor &color) {
 }
 
 std::string FormLookStyle(std::optional<Color> color, double scale) {
-  return "  engine \"\" {}\n" + ColorLines(color, scale) + PropertyLines(scale);
+  GtkStyle *own = gtk_style_new();
+  std::string lines = "  engine \"\" {}\n" + ColorLines(own, color, scale) + PropertyLines(own, scale);
+  g_object_unref(own);
+  return lines;
 }
