@@ -19,6 +19,10 @@ constexpr ThemeLength kScaledLengths[] = {
     {gtk_combo_box_get_type, "GtkComboBox", "arrow-size"},
     {gtk_widget_get_type, "GtkWidget", "focus-line-width"},
     {gtk_widget_get_type, "GtkWidget", "focus-padding"},
+    {gtk_dialog_get_type, "GtkDialog", "content-area-border"},
+    {gtk_dialog_get_type, "GtkDialog", "action-area-border"},
+    {gtk_dialog_get_type, "GtkDialog", "button-spacing"},
+    {gtk_message_dialog_get_type, "GtkMessageDialog", "message-border"},
 };
 
 bool ScalesWithScreen(std::string_view name) {

@@ -18,7 +18,8 @@
 // the lengths at the scale.
 //
 // What GTK draws in pixels of its own, whatever the font: check marks and
-// radio dots, scroll bars, the drop-down arrow, focus lines. They follow the
+// radio dots, scroll bars, the drop-down arrow, focus lines, the room in a
+// message box. They follow the
 // scale, in the program's windows and in the theme's styles for the rest
 // (tooltips, drop-down lists, the error box); padding stays as it is, as the
 // design's texts were fitted to it.
