@@ -13,6 +13,7 @@
 #include "form_look.h"
 #include "handler_error.h"
 #include "pictures.h"
+#include "scaled_lines.h"
 #include "screen_scale.h"
 
 // After our own headers: Xlib defines None.
@@ -645,6 +646,7 @@ void TApplication::ApplyFormStyles(std::initializer_list<const FormDescription *
 // built afterwards. The theme's lengths are its own at scale 1: they need
 // saying only once another scale has changed them.
 void TApplication::ParseStyles() {
+  DrawBevelsAtTheirThickness();
   std::string styles;
   themeScaled_ = themeScaled_ || scale_ != kSmallestScale;
   if (themeScaled_) styles += ThemeStyles(scale_);
