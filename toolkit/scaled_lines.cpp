@@ -8,7 +8,10 @@ namespace {
 
 using DrawShadow = void (*)(GtkStyle *, GdkWindow *, GtkStateType, GtkShadowType, GdkRectangle *, GtkWidget *,
                             const gchar *, gint, gint, gint, gint);
+using DrawShadowGap = void (*)(GtkStyle *, GdkWindow *, GtkStateType, GtkShadowType, GdkRectangle *, GtkWidget *,
+                               const gchar *, gint, gint, gint, gint, GtkPositionType, gint, gint);
 DrawShadow toolkitDrawShadow = nullptr;
+DrawShadowGap toolkitDrawShadowGap = nullptr;
 
 // The two lines of a bevel, outer then inner, each with the colour of its
 // top and left edges and that of its bottom and right edges, as GTK draws
@@ -28,26 +31,62 @@ void FillLine(cairo_t *cairo, const Line &line, int x, int y, int width, int hei
   cairo_fill(cairo);
 }
 
-void DrawShadowAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType state, GtkShadowType shadow,
-                           GdkRectangle *area, GtkWidget *widget, const gchar *detail, gint x, gint y, gint width,
-                           gint height) {
-  const bool bevel = shadow == GTK_SHADOW_IN || shadow == GTK_SHADOW_OUT;
-  if (!bevel || (style->xthickness <= 2 && style->ythickness <= 2) || width < 0 || height < 0) {
-    toolkitDrawShadow(style, window, state, shadow, area, widget, detail, x, y, width, height);
-    return;
-  }
-  const Line in[] = {{&style->dark[state], &style->light[state]}, {&style->black, &style->bg[state]}};
-  const Line out[] = {{&style->light[state], &style->black}, {&style->bg[state], &style->dark[state]}};
-  const Line *lines = shadow == GTK_SHADOW_IN ? in : out;
-  const int thickness = std::max(1, std::min(style->xthickness, style->ythickness) / 2);
+bool Thick(const GtkStyle *style) { return style->xthickness > 2 || style->ythickness > 2; }
+
+int LineThickness(const GtkStyle *style) { return std::max(1, std::min(style->xthickness, style->ythickness) / 2); }
+
+// The two lines within the area, less the gap a caption stands in.
+void FillLines(GtkStyle *style, GdkWindow *window, GdkRectangle *area, const GdkRectangle *gap, const Line *lines,
+               gint x, gint y, gint width, gint height) {
+  const int thickness = LineThickness(style);
   cairo_t *cairo = gdk_cairo_create(window);
   if (area) {
     gdk_cairo_rectangle(cairo, area);
     cairo_clip(cairo);
   }
+  if (gap) {
+    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cairo, x, y, width, height);
+    gdk_cairo_rectangle(cairo, gap);
+    cairo_clip(cairo);
+  }
   FillLine(cairo, lines[0], x, y, width, height, thickness);
   FillLine(cairo, lines[1], x + thickness, y + thickness, width - 2 * thickness, height - 2 * thickness, thickness);
   cairo_destroy(cairo);
+}
+
+void DrawShadowAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType state, GtkShadowType shadow,
+                           GdkRectangle *area, GtkWidget *widget, const gchar *detail, gint x, gint y, gint width,
+                           gint height) {
+  const bool bevel = shadow == GTK_SHADOW_IN || shadow == GTK_SHADOW_OUT;
+  if (!bevel || !Thick(style) || width < 0 || height < 0) {
+    toolkitDrawShadow(style, window, state, shadow, area, widget, detail, x, y, width, height);
+    return;
+  }
+  const Line in[] = {{&style->dark[state], &style->light[state]}, {&style->black, &style->bg[state]}};
+  const Line out[] = {{&style->light[state], &style->black}, {&style->bg[state], &style->dark[state]}};
+  FillLines(style, window, area, nullptr, shadow == GTK_SHADOW_IN ? in : out, x, y, width, height);
+}
+
+// A group's frame: an etched line, a dark and a light one, broken where the
+// caption stands.
+void DrawShadowGapAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType state, GtkShadowType shadow,
+                              GdkRectangle *area, GtkWidget *widget, const gchar *detail, gint x, gint y, gint width,
+                              gint height, GtkPositionType side, gint gapStart, gint gapWidth) {
+  const bool etched = shadow == GTK_SHADOW_ETCHED_IN || shadow == GTK_SHADOW_ETCHED_OUT;
+  if (!etched || !Thick(style) || width < 0 || height < 0) {
+    toolkitDrawShadowGap(style, window, state, shadow, area, widget, detail, x, y, width, height, side, gapStart,
+                         gapWidth);
+    return;
+  }
+  const int thickness = 2 * LineThickness(style);
+  GdkRectangle gap{x + gapStart, y, gapWidth, thickness};
+  if (side == GTK_POS_BOTTOM) gap = {x + gapStart, y + height - thickness, gapWidth, thickness};
+  if (side == GTK_POS_LEFT) gap = {x, y + gapStart, thickness, gapWidth};
+  if (side == GTK_POS_RIGHT) gap = {x + width - thickness, y + gapStart, thickness, gapWidth};
+  const Line in[] = {{&style->dark[state], &style->light[state]}, {&style->light[state], &style->dark[state]}};
+  const Line out[] = {{&style->light[state], &style->dark[state]}, {&style->dark[state], &style->light[state]}};
+  FillLines(style, window, area, &gap, shadow == GTK_SHADOW_ETCHED_IN ? in : out, x, y, width, height);
 }
 
 }  // namespace
@@ -56,5 +95,7 @@ void DrawBevelsAtTheirThickness() {
   if (toolkitDrawShadow) return;
   auto *styleClass = static_cast<GtkStyleClass *>(g_type_class_ref(GTK_TYPE_STYLE));
   toolkitDrawShadow = styleClass->draw_shadow;
+  toolkitDrawShadowGap = styleClass->draw_shadow_gap;
   styleClass->draw_shadow = &DrawShadowAtThickness;
+  styleClass->draw_shadow_gap = &DrawShadowGapAtThickness;
 }

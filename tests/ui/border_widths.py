@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Starts the calculator at scales 1, 2 and 3, finds its controls over
+"""Starts the calculator at scales 1, 2 and 3, finds its controls (a field,
+buttons, the register list, a group's frame) over
 AT-SPI and counts, on the screen, the pixels of each border across the
 middle of the control, from its edge inward to the first pixel of the
 window's silver (a button's face, the room around a list) or the fields'
@@ -27,6 +28,7 @@ CONTROLS = (
     ("DownLoad Address", pyatspi.ROLE_PUSH_BUTTON, "right"),
     ("store", pyatspi.ROLE_PUSH_BUTTON, "right"),
     ("registers", pyatspi.ROLE_TABLE, "left"),
+    ("trig", pyatspi.ROLE_PANEL, "left"),
 )
 
 

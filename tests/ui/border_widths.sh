@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The borders of the fields, the buttons and the register list measured on the
-# screen at scales 1, 2 and 3: two pixels at 1, four at 2, six at 3. Runs the
-# real program on a private Xvfb and a private session bus, so it needs no
-# display and may run beside other tests.
+# The borders of a field, the buttons, the register list and a group's frame
+# measured on the screen at scales 1, 2 and 3: two pixels at 1, four at 2,
+# six at 3. Runs the real program on a private Xvfb and a private session
+# bus, so it needs no display and may run beside other tests.
 #   border_widths.sh ZORBEL3_BINARY
 set -euo pipefail
 binary=$(readlink -f "$1")
