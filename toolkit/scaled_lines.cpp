@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -10,8 +11,11 @@ using DrawShadow = void (*)(GtkStyle *, GdkWindow *, GtkStateType, GtkShadowType
                             const gchar *, gint, gint, gint, gint);
 using DrawShadowGap = void (*)(GtkStyle *, GdkWindow *, GtkStateType, GtkShadowType, GdkRectangle *, GtkWidget *,
                                const gchar *, gint, gint, gint, gint, GtkPositionType, gint, gint);
+using DrawIndicator = DrawShadow;
 DrawShadow toolkitDrawShadow = nullptr;
 DrawShadowGap toolkitDrawShadowGap = nullptr;
+DrawIndicator toolkitDrawCheck = nullptr;
+DrawIndicator toolkitDrawOption = nullptr;
 
 // The two lines of a bevel, outer then inner, each with the colour of its
 // top and left edges and that of its bottom and right edges, as GTK draws
@@ -89,6 +93,53 @@ void DrawShadowGapAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType s
   FillLines(style, window, area, &gap, shadow == GTK_SHADOW_ETCHED_IN ? in : out, x, y, width, height);
 }
 
+// A check box's square and a radio button's circle, drawn by GTK with a line
+// of one pixel, their outline drawn again as thick as one of their border's
+// two lines. GTK draws them in the box's top left corner, an odd number of
+// pixels wide.
+enum class Indicator { Check, Option };
+
+bool ThickIndicator(const GtkStyle *style, const gchar *detail, Indicator indicator) {
+  const char *own = indicator == Indicator::Check ? "checkbutton" : "radiobutton";
+  return Thick(style) && detail && std::string_view(detail) == own;
+}
+
+void OutlineIndicator(Indicator indicator, GtkStyle *style, GdkWindow *window, GtkStateType state, GdkRectangle *area,
+                      gint x, gint y, gint width, gint height) {
+  int size = std::min(width, height);
+  if (size % 2 == 0) --size;
+  const double line = LineThickness(style);
+  cairo_t *cairo = gdk_cairo_create(window);
+  if (area) {
+    gdk_cairo_rectangle(cairo, area);
+    cairo_clip(cairo);
+  }
+  cairo_set_line_width(cairo, line);
+  gdk_cairo_set_source_color(cairo, &style->text[state]);
+  if (indicator == Indicator::Check)
+    cairo_rectangle(cairo, x + line / 2, y + line / 2, size - line, size - line);
+  else
+    cairo_arc(cairo, x + size / 2.0, y + size / 2.0, (size - line) / 2, 0, 2 * G_PI);
+  cairo_stroke(cairo);
+  cairo_destroy(cairo);
+}
+
+void DrawCheckAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType state, GtkShadowType shadow,
+                          GdkRectangle *area, GtkWidget *widget, const gchar *detail, gint x, gint y, gint width,
+                          gint height) {
+  toolkitDrawCheck(style, window, state, shadow, area, widget, detail, x, y, width, height);
+  if (ThickIndicator(style, detail, Indicator::Check))
+    OutlineIndicator(Indicator::Check, style, window, state, area, x, y, width, height);
+}
+
+void DrawOptionAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType state, GtkShadowType shadow,
+                           GdkRectangle *area, GtkWidget *widget, const gchar *detail, gint x, gint y, gint width,
+                           gint height) {
+  toolkitDrawOption(style, window, state, shadow, area, widget, detail, x, y, width, height);
+  if (ThickIndicator(style, detail, Indicator::Option))
+    OutlineIndicator(Indicator::Option, style, window, state, area, x, y, width, height);
+}
+
 }  // namespace
 
 void DrawBevelsAtTheirThickness() {
@@ -98,4 +149,8 @@ void DrawBevelsAtTheirThickness() {
   toolkitDrawShadowGap = styleClass->draw_shadow_gap;
   styleClass->draw_shadow = &DrawShadowAtThickness;
   styleClass->draw_shadow_gap = &DrawShadowGapAtThickness;
+  toolkitDrawCheck = styleClass->draw_check;
+  toolkitDrawOption = styleClass->draw_option;
+  styleClass->draw_check = &DrawCheckAtThickness;
+  styleClass->draw_option = &DrawOptionAtThickness;
 }
