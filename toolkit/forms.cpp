@@ -644,7 +644,8 @@ void TApplication::ApplyFormStyles(std::initializer_list<const FormDescription *
 
 // Parsed again, the styles of a name replace the earlier ones for the windows
 // built afterwards. The theme's lengths are its own at scale 1: they need
-// saying only once another scale has changed them.
+// saying only once another scale has changed them. The forms' own look comes
+// after them, so that theirs holds in the windows.
 void TApplication::ParseStyles() {
   DrawBevelsAtTheirThickness();
   std::string styles;
