@@ -29,6 +29,7 @@ test_packages=(
   python3-xlib python3-pyatspi gir1.2-atspi-2.0
   orca speech-dispatcher python3-speechd gir1.2-wnck-3.0 wmctrl procps
   clang libclang-rt-14-dev
+  gnome-themes-extra gnome-accessibility-themes numix-gtk-theme
   desktop-file-utils appstream man-db bc strace locales
   git debhelper lintian autopkgtest python3-debian
 )

@@ -5,6 +5,8 @@
 #   docs/main-window.png       the main window at its starting size
 #   docs/help-window.png       the help window, opened with the help check box
 #   docs/main-window-wide.png  the main window widened to its widest and tallest
+# and the main window widened under the GTK 2 themes of GNOME's light and dark
+# desktops (docs/main-window-adwaita.png, docs/main-window-adwaita-dark.png).
 # Usage: scripts/screenshots.sh [BINARY]   (default build/app/zorbel3)
 # Needs xvfb, xdotool and python3-xlib (scripts/install-deps.sh test).
 set -euo pipefail
@@ -46,6 +48,25 @@ shots() {
   wait $app || true
 }
 
+# themed THEME FILE: the widened main window under the GTK 2 theme THEME, as a
+# user's ~/.gtkrc-2.0 names it.
+themed() {
+  local theme=$1 file=$2 app main
+  printf 'gtk-theme-name = "%s"\n' "$theme" >"$work/gtkrc"
+  (cd "$work" && GTK2_RC_FILES="$work/gtkrc" NO_AT_BRIDGE=1 exec ./zorbel3) &
+  app=$!
+  pids+=($app)
+  main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zorbel 3  Ver' | head -n1)
+  xdotool windowsize "$main" 1330 150
+  sleep 0.5
+  shot "$main" "$file"
+  kill $app
+  wait $app || true
+}
+
 shots 1 ""
 shots 2 "-2x"
-echo "wrote docs/main-window{,-2x}.png docs/help-window{,-2x}.png docs/main-window-wide{,-2x}.png"
+themed Adwaita docs/main-window-adwaita.png
+themed Adwaita-dark docs/main-window-adwaita-dark.png
+echo "wrote docs/main-window{,-2x}.png docs/help-window{,-2x}.png docs/main-window-wide{,-2x}.png" \
+  "docs/main-window-adwaita{,-dark}.png"

@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "file_names.h"
+#include "form_look.h"
 #include "handler_error.h"
 #include "pictures.h"
+#include "scaled_lines.h"
 #include "screen_scale.h"
 
 // After our own headers: Xlib defines None.
@@ -151,37 +153,13 @@ std::string ControlStyle(std::string_view form, const ControlRow &row) {
 
 std::string FormStyles(const FormDescription &description, double scale) {
   const FormRow form = ScaledForm(description.form, scale);
-  std::string body;
-  if (form.color) body += "  bg[NORMAL] = \"" + Hex(*form.color) + "\"\n";
+  std::string body = FormLookStyle(form.color, scale);
   if (!form.font.family.empty()) body += "  font_name = \"" + PangoFontName(form.font) + "\"\n";
-  std::string styles;
-  if (!body.empty()) {
-    styles += "style \"" + Copy(form.name) + "\" {\n" + body + "}\n";
-    styles += "widget \"" + Copy(form.name) + "*\" style \"" + Copy(form.name) + "\"\n";
-  }
+  std::string styles = "style \"" + Copy(form.name) + "\" {\n" + body + "}\n";
+  styles += "widget \"" + Copy(form.name) + "*\" style \"" + Copy(form.name) + "\"\n";
   for (const ControlRow &row : description.controls) styles += ControlStyle(form.name, ScaledRow(row, scale));
   return styles;
 }
-
-// What the theme draws in pixels of its own, whatever the font: check marks
-// and radio dots, scroll bars, the drop-down arrow, focus lines.
-struct ThemeLength {
-  GType (*kind)();    // of widget that has the style property
-  const char *owner;  // the class that defines it
-  const char *property;
-};
-constexpr ThemeLength kThemeLengths[] = {
-    {gtk_check_button_get_type, "GtkCheckButton", "indicator-size"},
-    {gtk_check_button_get_type, "GtkCheckButton", "indicator-spacing"},
-    {gtk_vscrollbar_get_type, "GtkRange", "slider-width"},
-    {gtk_vscrollbar_get_type, "GtkRange", "stepper-size"},
-    {gtk_vscrollbar_get_type, "GtkRange", "trough-border"},
-    {gtk_vscrollbar_get_type, "GtkScrollbar", "min-slider-length"},
-    {gtk_scrolled_window_get_type, "GtkScrolledWindow", "scrollbar-spacing"},
-    {gtk_combo_box_get_type, "GtkComboBox", "arrow-size"},
-    {gtk_widget_get_type, "GtkWidget", "focus-line-width"},
-    {gtk_widget_get_type, "GtkWidget", "focus-padding"},
-};
 
 // The kinds of widget whose borders and frames the theme draws as wide as
 // their style's thickness: every kind the windows, their tooltips, drop-down
@@ -211,7 +189,7 @@ int ThemeValue(const ThemeLength &length) {
 // no scale is below 1.
 std::string ThemeLengthStyles(double scale) {
   std::string body;
-  for (const ThemeLength &length : kThemeLengths)
+  for (const ThemeLength &length : ScaledLengths())
     body += "  " + Copy(length.owner) + "::" + Copy(length.property) + " = " +
             std::to_string(ToScreenPixels(ThemeValue(length), scale)) + "\n";
   return "style \"scaled theme\" {\n" + body + "}\nwidget \"*\" style \"scaled theme\"\n";
@@ -666,12 +644,14 @@ void TApplication::ApplyFormStyles(std::initializer_list<const FormDescription *
 
 // Parsed again, the styles of a name replace the earlier ones for the windows
 // built afterwards. The theme's lengths are its own at scale 1: they need
-// saying only once another scale has changed them.
+// saying only once another scale has changed them. The forms' own look comes
+// after them, so that theirs holds in the windows.
 void TApplication::ParseStyles() {
+  DrawBevelsAtTheirThickness();
   std::string styles;
-  for (const FormDescription *form : styledForms_) styles += FormStyles(*form, scale_);
   themeScaled_ = themeScaled_ || scale_ != kSmallestScale;
   if (themeScaled_) styles += ThemeStyles(scale_);
+  for (const FormDescription *form : styledForms_) styles += FormStyles(*form, scale_);
   gtk_rc_parse_string(styles.c_str());
 }
 

@@ -5,29 +5,63 @@
 #include <cstdlib>
 #include <string>
 
+#include "forms.h"
+
 namespace {
 
 enum Choice { kGoOn = 1, kEndProgram = 2 };
 
-// The window the box belongs to: the active one, so it stays above a window
-// that is kept on top.
-GtkWindow *ActiveWindow() {
-  GtkWindow *active = nullptr;
+constexpr const char *kTitle = "Zorbel 3";
+// The box's icon and the room around its texts, in pixels of the design.
+constexpr int kIconPixels = 48;
+// As GTK lays a message box out.
+constexpr int kBorder = 5;
+constexpr int kContentSpacing = 14;
+constexpr int kIconSpacing = 12;
+
+// The shown window the box belongs to: the program's topmost, the help
+// window when it is open, so that the window manager stacks the box above
+// it as well as above the main window it covers.
+GtkWindow *OwnerWindow() {
+  GtkWindow *owner = nullptr;
   GList *windows = gtk_window_list_toplevels();
-  for (GList *w = windows; w; w = w->next)
-    if (gtk_window_is_active(GTK_WINDOW(w->data))) active = GTK_WINDOW(w->data);
+  for (GList *w = windows; w; w = w->next) {
+    auto *window = GTK_WINDOW(w->data);
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || !gtk_widget_get_visible(GTK_WIDGET(window)))
+      continue;
+    if (!owner || (Application.MainForm() && GTK_WIDGET(owner) == Application.MainForm()->Window())) owner = window;
+  }
   g_list_free(windows);
-  return active;
+  return owner;
+}
+
+// GTK's error icon at the scale, in a size of its own.
+GtkWidget *ScaledIcon(int pixels) {
+  GtkIconSize size = gtk_icon_size_from_name("zorbel3-error-box");
+  if (size == GTK_ICON_SIZE_INVALID) size = gtk_icon_size_register("zorbel3-error-box", pixels, pixels);
+  GtkWidget *icon = gtk_image_new_from_stock(GTK_STOCK_DIALOG_ERROR, size);
+  gtk_misc_set_alignment(GTK_MISC(icon), 0.5, 0);
+  gtk_widget_show(icon);
+  return icon;
 }
 
 }  // namespace
 
 void ReportHandlerError(std::string_view message) {
   std::string text(message);
-  GtkWidget *box = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
+  const double scale = Application.Scale();
+  GtkWidget *box = gtk_message_dialog_new(OwnerWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
                                           "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), g_get_prgname());
+  gtk_window_set_title(GTK_WINDOW(box), kTitle);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  GtkWidget *icon = ScaledIcon(ToScreenPixels(kIconPixels, scale));
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
+  const auto border = static_cast<guint>(ToScreenPixels(kBorder, scale));
+  gtk_container_set_border_width(GTK_CONTAINER(box), border);
+  gtk_box_set_spacing(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(box))), ToScreenPixels(kContentSpacing, scale));
+  GtkWidget *iconAndTexts = gtk_widget_get_parent(icon);
+  gtk_container_set_border_width(GTK_CONTAINER(iconAndTexts), border);
+  gtk_box_set_spacing(GTK_BOX(iconAndTexts), ToScreenPixels(kIconSpacing, scale));
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box),
                                            "Go on to keep working, or end the program at once.");
   gtk_dialog_add_buttons(GTK_DIALOG(box), "_End program", kEndProgram, "_Go on", kGoOn, nullptr);

@@ -57,7 +57,7 @@ def write(path, lines):
 
 
 def wait_for_error_box(process):
-    box = find_window(process.pid, "zorbel3")
+    box = find_window(process.pid, "Zorbel 3")
     if not box:
         fail("no error box after a failed close")
 

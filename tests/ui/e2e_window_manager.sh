@@ -8,10 +8,12 @@
 # scratch folder on a private Xvfb and a private session bus, so it needs no
 # display and may run beside other tests; for mutter, GNOME on Wayland, on
 # the Xwayland of a headless mutter instead.
-#   e2e_window_manager.sh openbox|xfwm4|metacity|mutter ZORBEL3_BINARY
+#   e2e_window_manager.sh openbox|xfwm4|metacity|mutter ZORBEL3_BINARY [SCRIPT]
+# SCRIPT, e2e_window_manager.py unless given, is what drives the program.
 set -euo pipefail
 wm=$1
 binary=$(readlink -f "$2")
+script=${3:-e2e_window_manager.py}
 here=$(cd "$(dirname "$0")" && pwd)
 
 case "$wm" in
@@ -41,9 +43,9 @@ fi
 mkdir "$work/app"
 cp "$binary" "$work/app/zorbel3"
 export GTK_MODULES=gail:atk-bridge
-if ! /usr/bin/python3 "$here/e2e_window_manager.py" "$wm" "$work/app/zorbel3"; then
+if ! /usr/bin/python3 "$here/$script" "$wm" "$work/app/zorbel3"; then
   echo "--- what $wm wrote:" >&2
   cat "$work/wm.log" >&2
   exit 1
 fi
-echo "e2e: the windows under $wm passed"
+echo "e2e: $script under $wm passed"

@@ -178,7 +178,7 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
     ASSERT_NE(window, 0u);
     if (c.closeFirst) {
       SendClose(window);
-      ASSERT_NE(WaitForWindow(child, "zorbel3"), 0u) << "no error box";
+      ASSERT_NE(WaitForWindow(child, "Zorbel 3"), 0u) << "no error box";
     }
     gint64 start = g_get_monotonic_time();
     if (c.signal == kDestroyed)
@@ -228,7 +228,7 @@ TEST(SignalSave, WithoutAHomeTheFirstCloseSaysThatNothingIsKept) {
   Window window = WaitForWindow(child, kCaption);
   ASSERT_NE(window, 0u);
   SendClose(window);
-  Window box = WaitForWindow(child, "zorbel3");
+  Window box = WaitForWindow(child, "Zorbel 3");
   ASSERT_NE(box, 0u) << "no word at the first close";
   // The box's text, as the screen reader reads it, is beyond this test; its
   // words come from the place rule, tested with the files.

@@ -1,0 +1,11 @@
+#pragma once
+
+// GTK's own drawing makes a field's or a button's bevel, and a group's
+// etched frame, of two lines one pixel each, however thick the style's
+// border, and outlines check boxes and radio buttons with one pixel: at a
+// scale the border would stay two pixels inside a wider space. Once
+// installed, the bevels and frames of every style drawn by GTK itself are as
+// thick as their border, each of the two lines half of it, and the outlines
+// as thick as one such line; a border of two pixels or less is drawn by GTK
+// as before. Installing again changes nothing.
+void DrawBevelsAtTheirThickness();
