@@ -138,14 +138,16 @@ struct CacheLine {
   std::string font;
 };
 
+// Numbers start with a digit: no blanks, no signs.
 bool ParseLine(std::string_view line, CacheLine &parsed) {
   std::string text(line);
+  if (!g_ascii_isdigit(text[0])) return false;
   char *end = nullptr;
   parsed.scale = g_ascii_strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != ' ') return false;
+  if (*end != ' ' || !g_ascii_isdigit(end[1])) return false;
   const char *pixels = end + 1;
   long value = std::strtol(pixels, &end, 10);
-  if (end == pixels || *end != ' ' || value <= 0 || value > G_MAXINT) return false;
+  if (*end != ' ' || value > G_MAXINT) return false;
   parsed.pixels = static_cast<int>(value);
   parsed.font = end + 1;
   return !parsed.font.empty();
