@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "screen_scale.h"
+#include "user_folders.h"
 
 namespace {
 
@@ -214,18 +215,19 @@ void FittedFonts::Keep() {
   std::string contents = fingerprint_ + "\n";
   for (const auto &[key, pixels] : pixels_)
     contents += Number(key.first) + " " + std::to_string(pixels) + " " + key.second + "\n";
-  gchar *folder = g_path_get_dirname(cacheFile_.c_str());
-  if (g_mkdir_with_parents(folder, 0700) == 0)
-    g_file_set_contents(cacheFile_.c_str(), contents.data(), static_cast<gssize>(contents.size()), nullptr);
-  g_free(folder);
+  try {
+    MakeUserFolder(cacheFile_.substr(0, cacheFile_.rfind('/')));
+  } catch (const std::runtime_error &) {
+    return;
+  }
+  g_file_set_contents(cacheFile_.c_str(), contents.data(), static_cast<gssize>(contents.size()), nullptr);
 }
 
+// A user without a home folder has no cache: every start measures.
 FittedFonts &ProgramFittedFonts() {
   static FittedFonts fonts = [] {
-    gchar *file = g_build_filename(g_get_user_cache_dir(), "zorbel3", "fitted-fonts", nullptr);
-    FittedFonts made(file);
-    g_free(file);
-    return made;
+    std::string folder = UserCacheFolder();
+    return FittedFonts(folder.empty() ? folder : folder + "/fitted-fonts");
   }();
   return fonts;
 }
