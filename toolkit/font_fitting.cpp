@@ -87,14 +87,16 @@ std::string FontLibraries() {
 }
 
 // Antialiasing and hinting, as the screen's settings give them to the text
-// of every widget.
+// of every widget, and the language, by which fontconfig may choose another
+// font for a family such as Sans.
 std::string FontSettings() {
   gint antialias = 0, hinting = 0;
   gchar *hintStyle = nullptr, *subpixels = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-xft-antialias", &antialias, "gtk-xft-hinting", &hinting,
                "gtk-xft-hintstyle", &hintStyle, "gtk-xft-rgba", &subpixels, nullptr);
   std::string settings = std::to_string(antialias) + " " + std::to_string(hinting) + " " +
-                         (hintStyle ? hintStyle : "") + " " + (subpixels ? subpixels : "") + "\n";
+                         (hintStyle ? hintStyle : "") + " " + (subpixels ? subpixels : "") + " " +
+                         pango_language_to_string(pango_language_get_default()) + "\n";
   g_free(hintStyle);
   g_free(subpixels);
   return settings;

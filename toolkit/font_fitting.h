@@ -16,13 +16,13 @@ int MeasuredPixels(const FontStyle &font, double scale);
 // The fitted sizes, measured once and kept in a cache file between starts,
 // so that a later start at the same scale lays nothing out. The file holds
 // a fingerprint of everything the measurement depends on: the fitting rule,
-// the toolkit's antialiasing and hinting settings, and the files of the
-// font libraries, the font folders and the font configuration with their
-// times of change, which change whenever a library is updated, a font is
-// added, replaced or removed or the configuration is edited (fontconfig's
-// own test of its caches). A file
-// that is missing, unreadable, of another fingerprint or with a line that
-// makes no sense only costs the measurement.
+// the toolkit's antialiasing and hinting settings, the language, and the
+// files of the font libraries, the font folders and the font configuration
+// with their times of change, which change whenever a library is updated, a
+// font is added, replaced or removed or the configuration is edited
+// (fontconfig's own test of its caches). A file that is missing,
+// unreadable, of another fingerprint or with a line that makes no sense
+// only costs the measurement.
 class FittedFonts {
 public:
   explicit FittedFonts(std::string cacheFile) : cacheFile_(std::move(cacheFile)) {}
