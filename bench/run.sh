@@ -36,5 +36,5 @@ echo "== zorbel3-eval: a paste into an interactive session, syncs and time per l
 /usr/bin/python3 bench/eval_history.py "$build/cli/zorbel3-eval"
 
 echo
-echo "== Window start-up at scale 1 and 2: exec to mapped and memory, beside a bare GTK 2 window (Xvfb)"
+echo "== Window start-up at scales 1, 1.5, 2 and 3: exec to mapped, memory and instructions, beside a bare GTK 2 window (Xvfb)"
 /usr/bin/python3 bench/window/measure_window.py --build "$build"

@@ -53,6 +53,8 @@ std::string UserDataFolder() { return OwnFolderIn(BaseFolder("XDG_DATA_HOME", ".
 
 std::string UserStateFolder() { return OwnFolderIn(BaseFolder("XDG_STATE_HOME", ".local/state")); }
 
+std::string UserCacheFolder() { return OwnFolderIn(BaseFolder("XDG_CACHE_HOME", ".cache")); }
+
 void MakeUserFolder(const std::string &folder) {
   if (folder.empty()) ThrowFolderError(folder, ENOENT);
   // Parents as mkdir -p makes them: with the umask's say.

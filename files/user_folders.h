@@ -23,6 +23,8 @@ std::string HomeFolder();
 std::string UserDataFolder();
 // $XDG_STATE_HOME/zorbel3, by default ~/.local/state/zorbel3.
 std::string UserStateFolder();
+// $XDG_CACHE_HOME/zorbel3, by default ~/.cache/zorbel3.
+std::string UserCacheFolder();
 
 // Makes `folder` with its missing parents; the folder itself gets mode 0700,
 // as what it holds is the user's alone. A folder that is there already is

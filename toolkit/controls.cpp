@@ -502,11 +502,8 @@ GtkWidget *NewLabel(const ControlRow &row) {
   return label;
 }
 
-GtkWidget *NewImage(const ControlRow &row, double scale) {
-  GdkPixbuf *picture = row.picture ? PictureAt(*row.picture, scale) : nullptr;
-  if (!picture) return gtk_image_new();
-  GtkWidget *image = gtk_image_new_from_pixbuf(picture);
-  g_object_unref(picture);
+GtkWidget *NewImage() {
+  GtkWidget *image = gtk_image_new();
   gtk_misc_set_alignment(GTK_MISC(image), 0, 0);
   return image;
 }
@@ -537,7 +534,17 @@ TLabel::TLabel(const ControlRow &row) : TControl(row, NewLabel(row)) {}
 
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
 
-TImage::TImage(const ControlRow &row, double scale) : TControl(row, NewImage(row, scale)) {}
+TImage::TImage(const ControlRow &row, double scale) : TControl(row, NewImage()), scale_(scale) {
+  if (row.picture) g_signal_connect(Widget(), "realize", G_CALLBACK(&TImage::ShowPicture), this);
+}
+
+void TImage::ShowPicture(GtkWidget *image, TImage *self) {
+  if (gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_EMPTY) return;
+  if (GdkPixbuf *picture = PictureAt(*self->Row().picture, self->scale_)) {
+    gtk_image_set_from_pixbuf(GTK_IMAGE(image), picture);
+    g_object_unref(picture);
+  }
+}
 
 TMemo::TMemo(const ControlRow &row, double scale) : TMemo(row, NewTextView(row, scale)) {}
 

@@ -222,9 +222,17 @@ public:
 
 // The row's place is in screen pixels already; `scale` sizes what the row
 // does not give: the picture, the memo's margin.
+// A picture scaled to a size it was not drawn at takes longer to make than
+// the rest of the window: it is made when the control is first realized,
+// which for a picture beyond the window's first size is after the window's
+// first drawing.
 class TImage : public TControl {
 public:
   TImage(const ControlRow &row, double scale);
+
+private:
+  static void ShowPicture(GtkWidget *image, TImage *self);
+  double scale_;
 };
 
 class TMemo : public TControl {

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
-#include <map>
 #include <utility>
 
 #include "file_names.h"
+#include "font_fitting.h"
 #include "form_look.h"
 #include "handler_error.h"
 #include "pictures.h"
@@ -38,60 +37,8 @@ Place ScaledPlace(const Place &place, double scale) {
           ToScreenPixels(place.height, scale)};
 }
 
-// What a font must show, scaled, no wider and no taller than the scale
-// allows: numbers and words.
-constexpr std::string_view kFittedTexts[] = {"-0123456789.,E+", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                             "abcdefghijklmnopqrstuvwxyz"};
-
-// A text's extent is drawn to whole pixels, at each end of the text, and
-// each glyph's width is rounded: a line may come out a little wider than
-// its scaled width, no more than the controls' inner margins take up.
-constexpr int kRoundingPixels = 1;
-constexpr double kWidthAllowance = 1.02;
-
-PangoRectangle TextExtent(PangoContext *context, FontStyle font, int pixels, std::string_view text) {
-  font.pixels = pixels;
-  PangoFontDescription *description = pango_font_description_from_string(PangoFontName(font).c_str());
-  PangoLayout *layout = pango_layout_new(context);
-  pango_layout_set_font_description(layout, description);
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  PangoRectangle extent;
-  pango_layout_get_pixel_extents(layout, nullptr, &extent);
-  g_object_unref(layout);
-  pango_font_description_free(description);
-  return extent;
-}
-
-// The design's size times the scale, or less where the glyphs, drawn to
-// whole pixels, would come out wider or taller than the scale: a text that
-// fits its control in the design fits it at every scale. Measured once for
-// each font and scale.
-int FittedPixels(const FontStyle &font, double scale) {
-  int pixels = ToScreenPixels(font.pixels, scale);
-  if (scale == kSmallestScale || font.family.empty()) return pixels;
-  static std::map<std::pair<std::string, double>, int> fitted;
-  auto [known, added] = fitted.try_emplace({PangoFontName(font), scale}, pixels);
-  if (!added) return known->second;
-  PangoContext *context = gdk_pango_context_get();
-  PangoRectangle design[std::size(kFittedTexts)];
-  for (std::size_t i = 0; i < std::size(kFittedTexts); ++i)
-    design[i] = TextExtent(context, font, font.pixels, kFittedTexts[i]);
-  auto fits = [&](int candidate) {
-    for (std::size_t i = 0; i < std::size(kFittedTexts); ++i) {
-      PangoRectangle scaled = TextExtent(context, font, candidate, kFittedTexts[i]);
-      if (scaled.width > design[i].width * scale * kWidthAllowance + kRoundingPixels ||
-          scaled.height > design[i].height * scale + kRoundingPixels)
-        return false;
-    }
-    return true;
-  };
-  while (pixels > font.pixels && !fits(pixels)) --pixels;
-  g_object_unref(context);
-  return known->second = pixels;
-}
-
 FontStyle ScaledFont(FontStyle font, double scale) {
-  font.pixels = FittedPixels(font, scale);
+  font.pixels = ProgramFittedFonts().Pixels(font, scale);
   return font;
 }
 
@@ -653,6 +600,7 @@ void TApplication::ParseStyles() {
   if (themeScaled_) styles += ThemeStyles(scale_);
   for (const FormDescription *form : styledForms_) styles += FormStyles(*form, scale_);
   gtk_rc_parse_string(styles.c_str());
+  ProgramFittedFonts().Keep();
 }
 
 void TApplication::Run() {

@@ -3,14 +3,15 @@
 // text view, as the help window is. Nothing else: no engine, no data files, no
 // fonts or colours of its own. The start-up benchmark times it beside the
 // calculator, so the ratio of the two shows what the calculator adds to what
-// GTK itself costs, on a busy machine as on an idle one. Given GDK_SCALE, as
-// the calculator is, it multiplies its places and sizes and the resolution
-// of its text by that whole number, as the calculator does on a dense screen.
+// GTK itself costs, on a busy machine as on an idle one. Given ZORBEL3_SCALE
+// or GDK_SCALE, as the calculator is, it multiplies its places and sizes and
+// the resolution of its text by that number, as the calculator does on a
+// dense screen.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <array>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -114,28 +115,33 @@ GtkWidget *NewCheck(const char *text) {
   return *text == '\0' ? gtk_check_button_new() : gtk_check_button_new_with_label(text);
 }
 
-int Scale() {
-  const char *scale = g_getenv("GDK_SCALE");
-  return scale && std::atoi(scale) > 1 ? std::atoi(scale) : 1;
+double Scale() {
+  for (const char *name : {"ZORBEL3_SCALE", "GDK_SCALE"}) {
+    const char *scale = g_getenv(name);
+    if (scale && g_ascii_strtod(scale, nullptr) > 1) return g_ascii_strtod(scale, nullptr);
+  }
+  return 1;
 }
 
-void ScaleText(int scale) {
+int Scaled(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
+
+void ScaleText(double scale) {
   GtkSettings *settings = gtk_settings_get_default();
   gint dpi = 0;
   g_object_get(settings, "gtk-xft-dpi", &dpi, nullptr);
-  g_object_set(settings, "gtk-xft-dpi", dpi * scale, nullptr);
+  g_object_set(settings, "gtk-xft-dpi", Scaled(dpi, scale), nullptr);
 }
 
-void Place(GtkWidget *fixed, GtkWidget *control, const ControlRow &row, int scale) {
-  gtk_widget_set_size_request(control, row.width * scale, row.height * scale);
-  gtk_fixed_put(GTK_FIXED(fixed), control, row.left * scale, row.top * scale);
+void Place(GtkWidget *fixed, GtkWidget *control, const ControlRow &row, double scale) {
+  gtk_widget_set_size_request(control, Scaled(row.width, scale), Scaled(row.height, scale));
+  gtk_fixed_put(GTK_FIXED(fixed), control, Scaled(row.left, scale), Scaled(row.top, scale));
 }
 
-GtkWidget *NewMainWindow(int scale) {
+GtkWidget *NewMainWindow(double scale) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK 2 window");
-  gtk_window_set_default_size(GTK_WINDOW(window), 316 * scale, 66 * scale);
-  gtk_window_move(GTK_WINDOW(window), 251 * scale, 189 * scale);
+  gtk_window_set_default_size(GTK_WINDOW(window), Scaled(316, scale), Scaled(66, scale));
+  gtk_window_move(GTK_WINDOW(window), Scaled(251, scale), Scaled(189, scale));
   g_signal_connect(window, "destroy", G_CALLBACK(&gtk_main_quit), nullptr);
   GtkWidget *fixed = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(window), fixed);
@@ -159,17 +165,17 @@ GtkWidget *NewMainWindow(int scale) {
       case Kind::Button: Place(fixed, gtk_button_new_with_label(row.text), row, scale); break;
       case Kind::List: Place(fixed, NewList(), row, scale); break;
       case Kind::Label: Place(fixed, gtk_label_new(row.text), row, scale); break;
-      case Kind::Image: Place(fixed, NewImage(row.width * scale, row.height * scale), row, scale); break;
+      case Kind::Image: Place(fixed, NewImage(Scaled(row.width, scale), Scaled(row.height, scale)), row, scale); break;
     }
   }
   return window;
 }
 
 // The second window is built but stays hidden, as the help window does at start.
-GtkWidget *NewHiddenTextWindow(int scale) {
+GtkWidget *NewHiddenTextWindow(double scale) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare GTK 2 text window");
-  gtk_window_set_default_size(GTK_WINDOW(window), 480 * scale, 263 * scale);
+  gtk_window_set_default_size(GTK_WINDOW(window), Scaled(480, scale), Scaled(263, scale));
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   GtkWidget *view = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
@@ -190,7 +196,7 @@ GtkWidget *NewHiddenTextWindow(int scale) {
 
 int main(int argc, char **argv) {
   gtk_init(&argc, &argv);
-  int scale = Scale();
+  double scale = Scale();
   if (scale > 1) ScaleText(scale);
   gtk_widget_show_all(NewMainWindow(scale));
   NewHiddenTextWindow(scale);

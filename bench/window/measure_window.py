@@ -11,12 +11,16 @@ the two programs share whatever load the machine carries, so the ratios hold
 where the absolute figures do not. Processor time leaves out the time spent
 waiting for a processor, which is what a busy machine adds to exec->mapped.
 Last, with valgrind installed, one start of each under callgrind counts the
-instructions from exec to the event loop, a figure no load changes.
-All of it at each scale asked for: 1, an ordinary screen, and GDK_SCALE=2, a
-double-density one, which both programs follow; the calculator/bare ratios at
-every scale end the report, side by side.
+instructions from exec to the event loop, a figure no load changes; the
+calculator's twice, with the font sizes fitted to the scale kept in its cache
+folder by the first start, as every later start finds them, and with an empty
+cache folder, as the first start at a scale does.
+All of it at each scale asked for, in ZORBEL3_SCALE, which both programs
+follow: 1, an ordinary screen, 2, a double-density one, and scales between and
+beyond. The calculator/bare ratios at every scale end the report, side by side,
+and the calculator's instructions at every scale beside those at 1.
 
-Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS] [--scales 1,2]
+Usage: /usr/bin/python3 bench/window/measure_window.py [--build DIR] [-n RUNS] [--scales 1,1.5,2,3]
 """
 import argparse
 import contextlib
@@ -41,7 +45,7 @@ SETTLE = 1.0  # seconds from map to the memory sample
 # The figures of one run, in this order: heading, unit, the most the
 # calculator/bare ratio of the medians may be (None: no target).
 FIGURES = (
-    ("exec->mapped", "ms", 1.15),
+    ("exec->mapped", "ms", 1.10),
     ("CPU to mapped", "ms", None),
     ("VmRSS", "MiB", 1.2),
     ("PSS", "MiB", None),
@@ -70,14 +74,20 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
-def program_environment(x_display, scale):
+# The most the calculator's instructions at scale 2 may be beside those at 1.
+SCALE_TWO_TARGET = 1.10
+
+
+def program_environment(x_display, scale, cache):
     """Both programs start alike: no user theme, no accessibility bridge, no
-    input-method or other loadable modules, and the scale in GDK_SCALE."""
-    env = dict(os.environ, DISPLAY=x_display, NO_AT_BRIDGE="1", GTK2_RC_FILES="/dev/null")
+    input-method or other loadable modules, the scale in ZORBEL3_SCALE and
+    the cache folder CACHE."""
+    env = dict(os.environ, DISPLAY=x_display, NO_AT_BRIDGE="1", GTK2_RC_FILES="/dev/null",
+               XDG_CACHE_HOME=str(cache))
     for name in ("GTK_MODULES", "GTK_IM_MODULE", "XMODIFIERS", "GDK_SCALE", "ZORBEL3_SCALE"):
         env.pop(name, None)
     if scale != 1:
-        env["GDK_SCALE"] = str(scale)
+        env["ZORBEL3_SCALE"] = "%g" % scale
     return env
 
 
@@ -265,16 +275,34 @@ def print_pairs(calculator_runs, bare_runs):
                                          for ours, theirs in zip(calculator, bare)))
 
 
-def print_instructions(instructions):
+def print_instructions(instructions, first_start):
     if not instructions:
         print("valgrind is not installed: no instruction counts")
         return
     print("instructions from exec to the event loop (callgrind, steady on a busy machine)")
     for name, count in instructions.items():
-        print("%-12s %10.1f M" % (name, count / 1e6))
+        print("%-24s %10.1f M" % (name, count / 1e6))
+    if first_start:
+        print("%-24s %10.1f M" % ("calculator, empty cache", first_start / 1e6))
     if len(instructions) == 2:
         calculator, bare = instructions.values()
-        print("%-12s %10.3f" % ("calc / bare", calculator / bare))
+        print("%-24s %10.3f" % ("calc / bare", calculator / bare))
+
+
+def print_instructions_by_scale(measured):
+    """The calculator's instructions at every scale beside those at 1."""
+    counts = {scale: (instructions["calculator"], first_start)
+              for scale, (_, instructions, first_start) in measured.items() if "calculator" in instructions}
+    if 1 not in counts:
+        return
+    at_one = counts[1][0]
+    print("calculator's instructions by scale, beside scale 1 (later starts; first start, empty cache)")
+    print("%-8s %12s %8s %14s %8s  target" % ("scale", "later", "x at 1", "first start", "x at 1"))
+    for scale, (later, first) in counts.items():
+        line = "%-8g %10.1f M %8.3f %12.1f M %8.3f" % (scale, later / 1e6, later / at_one, first / 1e6, first / at_one)
+        if scale == 2:
+            line += "  <= %.2f %s" % (SCALE_TWO_TARGET, "met" if later / at_one <= SCALE_TWO_TARGET else "MISSED")
+        print(line)
 
 
 def median_ratios(runs, instructions):
@@ -298,9 +326,13 @@ def print_ratios_by_scale(ratios):
         print("%-18s" % heading + "".join("%10s" % ("-" if cell is None else "%.3f" % cell) for cell in cells))
 
 
-def measure(programs, watcher, env, runs_wanted, workdir):
-    """The runs of each program and their instruction counts, at one scale."""
-    for program in programs:  # one start each to fill the page cache, not counted
+def measure(programs, watcher, x_display, scale, runs_wanted, workdir):
+    """The runs of each program, their instruction counts and the calculator's
+    with an empty cache folder, at one scale."""
+    env = program_environment(x_display, scale, Path(workdir) / ("cache-%g" % scale))
+    # One start each to fill the page cache and the calculator's cache
+    # folder, not counted.
+    for program in programs:
         program.run_once(watcher, env)
     runs = {program.name: [] for program in programs}
     for number in range(runs_wanted):
@@ -309,11 +341,16 @@ def measure(programs, watcher, env, runs_wanted, workdir):
         for program in (programs if number % 2 == 0 else programs[::-1]):
             runs[program.name].append(program.run_once(watcher, env))
     instructions = {}
+    first_start = None
     if shutil.which("valgrind"):
         for program in programs:
-            dump = Path(workdir) / ("%s-%s.callgrind" % (program.directory.name, env.get("GDK_SCALE", "1")))
+            dump = Path(workdir) / ("%s-%g.callgrind" % (program.directory.name, scale))
             instructions[program.name] = program.instructions_to_event_loop(watcher, env, dump)
-    return runs, instructions
+        if programs[0].name == "calculator":
+            empty = program_environment(x_display, scale, Path(workdir) / ("empty-cache-%g" % scale))
+            dump = Path(workdir) / ("first-start-%g.callgrind" % scale)
+            first_start = programs[0].instructions_to_event_loop(watcher, empty, dump)
+    return runs, instructions, first_start
 
 
 def main():
@@ -321,14 +358,14 @@ def main():
     parser.add_argument("--build", default=os.environ.get("ZORBEL3_BUILD_DIR", "build"),
                         help="build directory, relative to the repository (default: build)")
     parser.add_argument("-n", "--runs", type=int, default=11, help="runs of each program (default: 11)")
-    parser.add_argument("--scales", default="1,2", help="whole-number scales to measure at (default: 1,2)")
+    parser.add_argument("--scales", default="1,1.5,2,3", help="scales to measure at (default: 1,1.5,2,3)")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
     try:
-        scales = [int(scale) for scale in args.scales.split(",")]
+        scales = [float(scale) for scale in args.scales.split(",")]
     except ValueError:
-        parser.error("--scales takes whole numbers separated by commas")
+        parser.error("--scales takes numbers separated by commas")
     build = REPO / args.build
     bare_binary = build / "bench" / "bare_window"
     calculator_binary = build / "app" / "zorbel3"
@@ -346,14 +383,13 @@ def main():
                 print("%s is not built: measuring the bare GTK 2 window only" % calculator_binary)
             watcher = MapWatcher(x_display)
             for scale in scales:
-                measured[scale] = measure(programs, watcher, program_environment(x_display, scale), args.runs,
-                                          workdir)
+                measured[scale] = measure(programs, watcher, x_display, scale, args.runs, workdir)
     finally:
         server.terminate()
         server.wait()
 
     ratios = {}
-    for scale, (runs, instructions) in measured.items():
+    for scale, (runs, instructions, first_start) in measured.items():
         print("== scale %g: %d runs each, private Xvfb, no window manager; memory %g s after the map"
               % (scale, args.runs, SETTLE))
         print_summary(runs)
@@ -362,10 +398,12 @@ def main():
             print_pairs(runs["calculator"], runs["bare GTK 2"])
             ratios[scale] = median_ratios(runs, instructions)
         print()
-        print_instructions(instructions)
+        print_instructions(instructions, first_start)
         print()
     if ratios:
         print_ratios_by_scale(ratios)
+        print()
+    print_instructions_by_scale(measured)
 
 
 if __name__ == "__main__":

@@ -192,6 +192,10 @@ TEST_F(DataPlacesTest, TheUsersFolderFollowsXdgDataHomeOrDefaultsUnderHome) {
   }
   ScopedEnvironment stateHome("XDG_STATE_HOME", nullptr);
   EXPECT_EQ(UserStateFolder(), dir_ / "home/.local/state/zorbel3");
+  ScopedEnvironment cacheHome("XDG_CACHE_HOME", "relative/cache");
+  EXPECT_EQ(UserCacheFolder(), dir_ / "home/.cache/zorbel3");
+  ScopedEnvironment absoluteCacheHome("XDG_CACHE_HOME", "/srv/cache");
+  EXPECT_EQ(UserCacheFolder(), "/srv/cache/zorbel3");
 }
 
 // HOME when it names a folder; else the account's home folder, as a service

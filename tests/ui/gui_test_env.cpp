@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_test_env.h"
+#include "file_test_support.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -230,6 +231,9 @@ int main(int argc, char **argv) {
   setenv("NO_AT_BRIDGE", "1", 1);
   unsetenv("GTK_MODULES");
   unsetenv("GTK_IM_MODULE");
+  // Fonts fitted to a scale are measured, not read from the user's cache.
+  ScratchDirectory cache;
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "gtk_init_check failed (DISPLAY=%s)\n", getenv("DISPLAY"));
     StopXvfb();
