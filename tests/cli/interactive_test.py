@@ -85,9 +85,13 @@ class Terminal:
         os.write(self.fd, keys)
 
     def await_prompt(self):
-        """Waits for the prompt and for the editor to take the keys: libedit shows the prompt
-        before it turns the terminal's own echo off."""
+        """Waits for the prompt and for the editor to take the keys."""
         self.expect(rb"> ")
+        self.await_editor()
+
+    def await_editor(self):
+        """Waits for the editor to take the keys: libedit shows the prompt before it turns the
+        terminal's own echo off, and a key typed before that is read by the terminal's rules."""
         deadline = time.monotonic() + PATIENCE
         while termios.tcgetattr(self.fd)[3] & termios.ECHO:
             if time.monotonic() >= deadline:
@@ -557,6 +561,7 @@ class InteractiveTest(unittest.TestCase):
         lines = [b"%d\t*\t%d" % (n, n) for n in range(1, 31)]
         terminal.paste(PASTE_START + b"\r".join(lines) + b"\r3\t+" + PASTE_END)
         terminal.expect(rb"\r\n900\r\n> ")
+        terminal.await_editor()
         terminal.type(b"4\r")
         terminal.expect(rb"\r\n7\r\n> ")
         screen = Screen(80)
@@ -566,6 +571,7 @@ class InteractiveTest(unittest.TestCase):
         # Pasted only while a line is read: answers are written with it off.
         self.assertTrue(terminal.raw.endswith(b"\x1b[?2004h> "))
         self.assertIn(b"\r\n\x1b[?2004l7\r\n", terminal.raw)
+        terminal.await_editor()
         terminal.type(CTRL_D)
         self.assertEqual(terminal.wait(), 0)
         self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l\r\n"), terminal.raw[-40:])
