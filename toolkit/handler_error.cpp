@@ -9,8 +9,8 @@ namespace {
 
 enum Choice { kGoOn = 1, kEndProgram = 2 };
 
-// The window the box belongs to: the active one, so it stays above a window
-// that is kept on top.
+}  // namespace
+
 GtkWindow *ActiveWindow() {
   GtkWindow *active = nullptr;
   GList *windows = gtk_window_list_toplevels();
@@ -20,8 +20,6 @@ GtkWindow *ActiveWindow() {
   return active;
 }
 
-}  // namespace
-
 void ReportHandlerError(std::string_view message) {
   std::string text(message);
   GtkWidget *box = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
@@ -30,7 +28,7 @@ void ReportHandlerError(std::string_view message) {
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box),
                                            "Go on to keep working, or end the program at once.");
-  gtk_dialog_add_buttons(GTK_DIALOG(box), "_End program", kEndProgram, "_Go on", kGoOn, nullptr);
+  gtk_dialog_add_buttons(GTK_DIALOG(box), kEndProgramLabel, kEndProgram, "_Go on", kGoOn, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), kGoOn);
   gint choice = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
