@@ -115,10 +115,10 @@ pid_t StartProgram(const std::string &program, const std::string &errors, bool a
 }
 
 // The exit status, or -1 when the program did not end within ten seconds
-// (it is then killed).
+// (times gui::kTimeScale; it is then killed).
 int WaitForExit(pid_t child) {
   int status = 0;
-  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC * gui::kTimeScale;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (g_get_monotonic_time() > end) {
       kill(child, SIGKILL);
@@ -243,7 +243,7 @@ bool AnswersPing(Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
   XSync(display, False);
   bool answered = false;
-  gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+  gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC * gui::kTimeScale;
   while (!answered && g_get_monotonic_time() < end) {
     while (!answered && XPending(display)) {
       XEvent reply;
