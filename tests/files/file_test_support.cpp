@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -100,4 +105,32 @@ ScopedEnvironment::~ScopedEnvironment() {
     ::setenv(name_.c_str(), old_.c_str(), 1);
   else
     ::unsetenv(name_.c_str());
+}
+
+bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &lines, const std::string &stateFolder,
+                      int delayUs) {
+  // A copy that an earlier crash left would be taken for this save's.
+  fs::remove_all(stateFolder + "/zorbel3");
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    try {
+      if (::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1) == 0 && BecomeTestUser()) SaveTextLines(file, lines);
+    } catch (const std::runtime_error &) {
+    }
+    std::_Exit(0);
+  }
+  auto copyKept = [&] {
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(stateFolder + "/zorbel3", error))
+      if (entry.path().filename().string().starts_with("in-place-")) return true;
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!copyKept() && ::waitpid(saver, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
+  }
+  ::usleep(static_cast<useconds_t>(delayUs));
+  ::kill(saver, SIGKILL);
+  int status = 0;
+  ::waitpid(saver, &status, 0);
+  return WIFEXITED(status);
 }

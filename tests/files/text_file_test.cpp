@@ -381,29 +381,11 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   ASSERT_TRUE(GiveToTestUser(file));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-  auto copyKept = [&] {
-    std::error_code error;
-    for (const auto &entry : fs::directory_iterator(state + "/zorbel3", error))
-      if (entry.path().filename().string().starts_with("in-place-")) return true;
-    return false;
-  };
   int mixed = 0, putBack = 0, finished = 0;
   for (int crash = 0; crash < kCrashes; ++crash) {
     SCOPED_TRACE(crash);
     WriteBytes(file, oldBytes);
-    pid_t saver = ::fork();
-    if (saver == 0) {
-      if (BecomeTestUser()) ReportSave(file, newLines);
-      std::_Exit(1);
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!copyKept() && ::waitpid(saver, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
-    }
-    ::usleep(static_cast<useconds_t>(kLatestKillUs * crash / kCrashes));
-    ::kill(saver, SIGKILL);
-    int status = 0;
-    ::waitpid(saver, &status, 0);
-    finished += WIFEXITED(status);
+    finished += CrashInPlaceSave(file, newLines, state, kLatestKillUs * crash / kCrashes);
     const std::string left = ReadBytes(file);
     const bool wasMixed = left != oldBytes && left != newBytes;
     mixed += wasMixed;
