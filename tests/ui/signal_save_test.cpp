@@ -18,6 +18,7 @@
 
 #include "data_files.h"
 #include "file_test_support.h"
+#include "folder_lock.h"
 #include "gui_test_env.h"
 
 // After our own headers: Xlib defines KeyPress, None and Font.
@@ -318,6 +319,34 @@ TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadBytes(history), "7*6\n2-1\n1+1\n") << "the resumed saver undid the window's line";
   EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
+}
+
+// The box of a window waiting for the lock ends the program without saving,
+// as the error box's "End program" does; closing the box does the same.
+TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "bin");
+  const std::string program = dir / "bin/zorbel3", history = dir / "bin/zorbel3.SAV";
+  fs::copy_file(ZORBEL3_BINARY, program);
+  WriteBytes(history, "1+1\n");
+  FolderLock held(dir / "bin");
+  ASSERT_TRUE(held.Held());
+
+  pid_t child = StartProgram(program, dir / "stderr");
+  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
+    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
+  });
+  Window window = WaitForWindow(child, kCaption);
+  ASSERT_NE(window, 0u);
+  TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
+  g_usleep(300000);
+  SendClose(window);
+  Window box = WaitForWindow(child, "zorbel3");
+  ASSERT_NE(box, 0u) << "no box says what the window waits for";
+  SendClose(box);
+  EXPECT_EQ(WaitForExit(child), 1);
+  EXPECT_EQ(ReadBytes(history), "1+1\n");
+  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
 }
 
 // An account without a home folder, for whom the program's folder is
