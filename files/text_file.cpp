@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -31,10 +31,13 @@ constexpr int kTemporaryNameAttempts = 100;
 
 constexpr std::string_view kNotRegularFile = "Not a regular file";
 
+FileStamp StampFrom(const struct stat &info) {
+  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
 FileStamp StampOfOpen(int fd) {
   struct stat info;
-  if (::fstat(fd, &info) != 0) return {};
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  return ::fstat(fd, &info) == 0 ? StampFrom(info) : FileStamp{};
 }
 
 TextRead ReadFailure(int error) {
@@ -202,8 +205,8 @@ bool ReadFrom(int fd, std::string &contents) {
 // writes: in the user's state folder, named after the file's path, with the
 // new contents' length and checksum, so that a start after a crash tells
 // whether the write was finished. Its first line holds the new length and
-// checksum, the old ones, the file's inode and the length of the path; the path and the old
-// contents follow.
+// checksum, the old ones, the file's inode and the length of the path; the
+// path and the old contents follow.
 struct InPlaceCopy {
   std::size_t NewSize = 0;
   std::uint64_t NewSum = 0;
@@ -281,38 +284,37 @@ std::string KeepInPlaceCopy(int fd, const fs::path &target, std::string_view old
 // contents need is taken before their first byte is written, so that a full
 // disk fails with the old file whole; a copy of the old contents is kept
 // meanwhile, so that a crash midway loses nothing (PutBackCutOffSave).
-void OverwriteInPlace(const fs::path &target, std::string_view contents, const FileStamp *expected, bool &replaced) {
+// Returns false, leaving the file as it is, when it no longer has the stamp
+// `expected`.
+bool OverwriteInPlace(const fs::path &target, std::string_view contents, const FileStamp *expected) {
   // Opened for reading too: the old contents are copied, and where the file
   // system cannot reserve room itself, the reservation reads the file to
   // leave its bytes as they are.
   int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) ThrowFileError("create", target, errno);
-  std::string old;
   if (expected && !(StampOfOpen(fd) == *expected)) {
     ::close(fd);
-    return;
+    return false;
   }
+  std::string old;
   if (!ReadFrom(fd, old)) {
     int error = errno;
     ::close(fd);
     ThrowFileError("write", target, error);
   }
-  // The reservation may lengthen the file already.
+  // Before the reservation, which may lengthen the file already.
   const std::string copy = KeepInPlaceCopy(fd, target, old, contents);
-  if (!contents.empty()) {
-    int error = ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
-    if (error != 0) {
-      ::close(fd);
-      if (!copy.empty()) PutBackCutOffSave(target);
-      ThrowFileError("write", target, error);
-    }
-  }
-  if (int error = WriteContents(fd, contents)) {
+  int error = contents.empty() ? 0 : ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
+  if (error != 0)
+    ::close(fd);
+  else
+    error = WriteContents(fd, contents);
+  if (error != 0) {
     if (!copy.empty()) PutBackCutOffSave(target);
     ThrowFileError("write", target, error);
   }
   if (!copy.empty()) ::unlink(copy.c_str());
-  replaced = true;
+  return true;
 }
 
 bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -348,9 +350,7 @@ bool Save(const std::string &path, const std::vector<std::string> &lines, const 
   int fd = CreateFileBeside(target, mode, temporary);
   if (fd < 0) {
     if (!replaces || !DirectoryRefusesNewFiles(errno)) ThrowFileError("create", target, errno);
-    bool replaced = false;
-    OverwriteInPlace(target, contents, expected, replaced);
-    return replaced;
+    return OverwriteInPlace(target, contents, expected);
   }
   // The umask may have taken bits from the old file's permissions; a file
   // system without permissions refuses, and the save goes on regardless.
@@ -379,8 +379,7 @@ bool SaveTextLinesOver(const std::string &path, const std::vector<std::string> &
 
 FileStamp StampOf(const std::string &path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return {};
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  return ::stat(path.c_str(), &info) == 0 ? StampFrom(info) : FileStamp{};
 }
 
 bool PutBackCutOffSave(const std::string &path) {
