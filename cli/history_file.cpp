@@ -57,7 +57,8 @@ public:
     if (n < 0) return false;
     std::string_view tail(end, static_cast<std::size_t>(n));
     ended = tail.empty() || tail.back() == '\n' || tail.back() == '\r';
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.remove_suffix(1);
+    // One line end, as the file is read: the empty lines before it count.
+    tail.remove_suffix(tail.ends_with("\r\n") ? 2 : ended && !tail.empty() ? 1 : 0);
     std::size_t start = tail.find_last_of("\r\n");
     if (start != std::string_view::npos)
       line.assign(tail.substr(start + 1));

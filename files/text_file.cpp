@@ -185,7 +185,7 @@ int SyncDirectoryOf(const fs::path &file) {
 // FNV-1a: tells a whole file from a cut-off one, with no adversary to fool.
 std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325u;
-  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3u;
+  for (char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3u;
   return hash;
 }
 
