@@ -347,6 +347,12 @@ std::string Joined(const Lines &lines) {
   return text;
 }
 
+// Some megabytes that take the save a moment to write, in long lines: fewer
+// to make and compare, as the sanitized build does it slowly.
+constexpr int kLines = 30000;
+const std::string kOldLine = "old " + std::string(100, '-') + " ";
+const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
+
 Lines Numbered(const std::string &text, int count) {
   Lines lines;
   for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
@@ -375,8 +381,8 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   fs::create_directory(state);
   ASSERT_TRUE(GiveToTestUser(state));
   ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
-  const Lines newLines = Numbered("391401401*2+", 300000);
-  const std::string oldBytes = Joined(Numbered("old ", 300000)), newBytes = Joined(newLines);
+  const Lines newLines = Numbered(kNewLine, kLines);
+  const std::string oldBytes = Joined(Numbered(kOldLine, kLines)), newBytes = Joined(newLines);
   WriteBytes(file, oldBytes);
   ASSERT_TRUE(GiveToTestUser(file));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -394,7 +400,9 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
     EXPECT_EQ(mended, wasMixed);
     const std::string now = ReadBytes(file);
     EXPECT_TRUE(now == (wasMixed ? oldBytes : left)) << "neither old nor new: " << now.size() << " bytes";
-    if (fs::exists(state + "/zorbel3")) EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "a copy left behind";
+    if (fs::exists(state + "/zorbel3")) {
+      EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "a copy left behind";
+    }
   }
   std::printf("%d crashes: %d left the file neither old nor new, %d put back; %d saves finished first\n", kCrashes,
               mixed, putBack, finished);

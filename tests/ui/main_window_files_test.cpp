@@ -202,6 +202,12 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
   }
 }
 
+// Some megabytes that take the save a moment to write, in long lines: fewer
+// to make and compare, as the sanitized build does it slowly.
+constexpr int kLines = 30000;
+const std::string kOldLine = "old " + std::string(100, '-') + " ";
+const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
+
 Lines Numbered(const std::string &text, int count) {
   Lines lines;
   for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
@@ -220,8 +226,8 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   ASSERT_TRUE(GiveToTestUser(state));
   executable_ = closed + "/zorbel3";
   historyFile_ = closed + "/zorbel3.SAV";
-  const std::string oldBytes = Joined(Numbered("old ", 300000));
-  const Lines newLines = Numbered("391401401*2+", 300000);
+  const std::string oldBytes = Joined(Numbered(kOldLine, kLines));
+  const Lines newLines = Numbered(kNewLine, kLines);
   WriteBytes(historyFile_, oldBytes);
   ASSERT_TRUE(GiveToTestUser(historyFile_));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -240,7 +246,7 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   EXPECT_EQ(form_->Edit1.Text(), "Crash while saving \"" + historyFile_ + "\": its previous contents were put back");
   EXPECT_EQ(form_->Edit1.FontColor(), kRed);
   EXPECT_EQ(ReadBytes(historyFile_), oldBytes);
-  EXPECT_EQ(History().front(), "old 0");
+  EXPECT_EQ(History().front(), kOldLine + "0");
   EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "the copy is left";
 }
 
