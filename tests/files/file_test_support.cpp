@@ -1,5 +1,6 @@
 #include "file_test_support.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -111,6 +112,10 @@ bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &l
                       int delayUs) {
   // A copy that an earlier crash left would be taken for this save's.
   fs::remove_all(stateFolder + "/zorbel3");
+  // The save has begun to write over the file once its first bytes change.
+  std::string before(64, '\0'), now(64, '\0');
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const ssize_t head = ::pread(fd, before.data(), before.size(), 0);
   pid_t saver = ::fork();
   if (saver == 0) {
     try {
@@ -119,15 +124,11 @@ bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &l
     }
     std::_Exit(0);
   }
-  auto copyKept = [&] {
-    std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(stateFolder + "/zorbel3", error))
-      if (entry.path().filename().string().starts_with("in-place-")) return true;
-    return false;
-  };
+  auto writing = [&] { return ::pread(fd, now.data(), now.size(), 0) != head || now != before; };
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!copyKept() && ::waitpid(saver, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
+  while (!writing() && ::waitpid(saver, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
   }
+  ::close(fd);
   ::usleep(static_cast<useconds_t>(delayUs));
   ::kill(saver, SIGKILL);
   int status = 0;

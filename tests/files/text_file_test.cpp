@@ -368,14 +368,13 @@ bool PutBackAsTestUser(const std::string &file) {
   return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A save in place killed again and again, 0 to 2 ms into writing over the
-// file (once its copy of the old contents is there): whatever the crash
-// left, the next start finds the old contents or the new, never a mix, and
-// no copy is left in the state folder.
+// A save in place killed again and again, 0 to 1 ms after it began to write
+// over the file: whatever the crash left, the next start finds the old
+// contents or the new, never a mix, and no copy is left in the state folder.
 TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
   constexpr int kCrashes = 20;
-  constexpr int kLatestKillUs = 2000;
+  constexpr int kLatestKillUs = 1000;
   const std::string closed = dir_ / "closed", file = closed + "/calc.SAV", state = dir_ / "state";
   fs::create_directory(closed);
   fs::create_directory(state);

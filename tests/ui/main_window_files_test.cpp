@@ -219,7 +219,7 @@ Lines Numbered(const std::string &text, int count) {
 // the old contents put back and says so where results are shown.
 TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSaysSo) {
   if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
-  constexpr int kAttempts = 60;
+  constexpr int kAttempts = 20;
   const std::string closed = dir_ / "closed", state = dir_ / "state";
   fs::create_directory(closed);
   fs::create_directory(state);
@@ -235,7 +235,7 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   bool cutOff = false;
   for (int attempt = 0; attempt < kAttempts && !cutOff; ++attempt) {
     WriteBytes(historyFile_, oldBytes);
-    CrashInPlaceSave(historyFile_, newLines, state, attempt * 2000 / kAttempts);
+    CrashInPlaceSave(historyFile_, newLines, state, 0);
     const std::string left = ReadBytes(historyFile_);
     cutOff = left != oldBytes && left != Joined(newLines);
   }
