@@ -1,5 +1,6 @@
 #include <glib-unix.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +15,21 @@
 
 namespace {
 
+// How long a program told to end waits for another one's save in the same
+// folder before it saves without the lock: a session ending gives it little
+// more than a few seconds.
+constexpr std::chrono::milliseconds kEndingLockWait{2000};
+
 // Saves as closing the window does and ends the program at once. No window
 // is left to report a failure in: it goes to standard error and to the exit
 // status. The windows are not taken down: the display may be gone already,
-// and a toolkit waiting for it would never end.
+// and a toolkit waiting for it would never end. It may come while a close
+// waits for the lock, from within that wait: it ends the program, so that
+// save never goes on.
 [[noreturn]] void SaveFilesAndEnd() {
   int status = EXIT_SUCCESS;
   try {
-    if (Form1) Form1->SaveFiles();
+    if (Form1) Form1->SaveFiles(WaitAtMost(kEndingLockWait));
   } catch (const std::exception &error) {
     std::fprintf(stderr, "%s: %s\n", g_get_prgname(), error.what());
     status = EXIT_FAILURE;

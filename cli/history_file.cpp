@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,6 +22,11 @@ void KeepNewest(std::vector<std::string> &lines) {
   if (lines.size() > kHistoryLimit)
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
 }
+
+// How long a line waits for another session's rewrite before it goes to the end of the file
+// without the lock: no longer than a key press is felt to take.
+constexpr std::chrono::milliseconds kLockWait{50};
+constexpr int kRewriteAttempts = 4;
 
 [[noreturn]] void ThrowFileError(const std::string &path, int error) {
   throw std::runtime_error("Unable to write file \"" + path + "\": " + std::strerror(error));
@@ -51,7 +57,8 @@ public:
     if (n < 0) return false;
     std::string_view tail(end, static_cast<std::size_t>(n));
     ended = tail.empty() || tail.back() == '\n' || tail.back() == '\r';
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.remove_suffix(1);
+    // One line end, as the file is read: the empty lines before it count.
+    tail.remove_suffix(tail.ends_with("\r\n") ? 2 : ended && !tail.empty() ? 1 : 0);
     std::size_t start = tail.find_last_of("\r\n");
     if (start != std::string_view::npos)
       line.assign(tail.substr(start + 1));
@@ -133,11 +140,16 @@ void HistoryFile::Add(std::string_view line) {
   KeepNewest(pending_);
   try {
     MakeUserFolder(folder_);
-    FolderLock lock(folder_);
+    // A session that holds the lock longer, stopped or slow, keeps this one
+    // waiting no more than a moment: the line then goes to the end without
+    // the lock, which one write to a file opened for appending does whole.
+    // Rewriting and cleaning up wait for a line that gets the lock.
+    FolderLock lock(folder_, WaitAtMost(kLockWait));
     if (lock.Held()) RemoveSaveLeftovers(ReplaceableFile(path_));
-    if (utf16_) Rewrite();
-    Append();
-    if (fileLines_ > kHistoryLimit + kHistoryMargin) Rewrite();
+    if (lock.Held() && utf16_) Rewrite();
+    // UTF-8 added to a UTF-16 file would not read back: the lines wait.
+    if (!utf16_) Append();
+    if (lock.Held() && fileLines_ > kHistoryLimit + kHistoryMargin) Rewrite();
     failing_ = false;
   } catch (const std::exception &failure) {
     if (!failing_) Complain(std::string("history not saved: ") + failure.what());
@@ -167,12 +179,19 @@ void HistoryFile::Append() {
 }
 
 // The file rewritten as UTF-8 with its newest kHistoryLimit lines, lines of every session
-// counted, and replaced whole as the window replaces its files.
+// counted, and replaced whole as the window replaces its files. A line that a session added
+// without the lock meanwhile makes it read the file again; one that keeps coming leaves the
+// rewrite to a later line.
 void HistoryFile::Rewrite() {
-  std::vector<std::string> lines;
-  if (!LoadTextLines(path_, lines)) ThrowFileError(path_, errno);
-  KeepNewest(lines);
-  SaveTextLines(path_, lines);
-  fileLines_ = lines.size();
-  utf16_ = false;
+  for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+    const FileStamp read = StampOf(path_);
+    std::vector<std::string> lines;
+    if (!LoadTextLines(path_, lines)) ThrowFileError(path_, errno);
+    KeepNewest(lines);
+    if (SaveTextLinesOver(path_, lines, read)) {
+      fileLines_ = lines.size();
+      utf16_ = false;
+      return;
+    }
+  }
 }

@@ -7,9 +7,10 @@
 
 // The lines typed in interactive sessions, oldest first, in a file of the user's state folder,
 // apart from the window's history. Each line entered goes to the end of the file at once, in
-// one write under a lock on the folder: two sessions at once both keep their lines, and a
-// terminal closed or killed loses none. Nothing waits for the disk while lines are typed: the
-// file is synced when the session ends, and rewritten with its newest kHistoryLimit lines only
+// one write to the file opened for appending: two sessions at once both keep their lines, and
+// a terminal closed or killed loses none. Nothing waits for the disk or for another session
+// while lines are typed: the file is synced when the session ends, and rewritten with its
+// newest kHistoryLimit lines, under a lock on the folder that a line waits for only a moment,
 // once it has grown kHistoryMargin lines beyond them.
 // A failure says so in one line on standard error, and the session goes on.
 inline constexpr std::size_t kHistoryLimit = 1000;

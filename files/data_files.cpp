@@ -1,7 +1,7 @@
 #include "data_files.h"
 
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 
 #include "folder_lock.h"
@@ -40,16 +40,39 @@ Lines CurrentLines(const DataFilePlace &place) {
   return lines;
 }
 
-// Reads the file at `place` as it is now, merges, and replaces it, while no
-// other window's save of a file in that folder runs.
-void SaveMerged(const DataFilePlace &place, const std::function<Lines(const Lines &)> &merge) {
-  FolderLock lock(fs::path(place.Save).parent_path());
-  const std::string file = ReplaceableFile(place.Save);
-  if (lock.Held()) RemoveSaveLeftovers(file);
-  SaveTextLines(place.Save, merge(CurrentLines(place)));
-}
+// A file that keeps changing under a save is replaced after this many
+// merges all the same, so that the save ends.
+constexpr int kMergeAttempts = 8;
+
+// Long enough for another window's save to end, short enough not to be
+// felt at start.
+constexpr std::chrono::milliseconds kPutBackLockWait{500};
 
 }  // namespace
+
+void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait) {
+  FolderLock lock(fs::path(place.Save).parent_path(), wait);
+  const std::string file = ReplaceableFile(place.Save);
+  if (lock.Held()) RemoveSaveLeftovers(file);
+  for (int attempt = 1;; ++attempt) {
+    const FileStamp read = StampOf(file);
+    const Lines lines = merge(CurrentLines(place));
+    if (attempt == kMergeAttempts) return SaveTextLines(place.Save, lines);
+    if (SaveTextLinesOver(place.Save, lines, read)) return;
+  }
+}
+
+std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places) {
+  std::vector<std::string> putBack;
+  for (const DataFilePlace *place : {&places.History, &places.Registers}) {
+    if (place->Save.empty()) continue;
+    // A window saving in place right now holds the lock: its copy is no
+    // crash's.
+    FolderLock lock(fs::path(place->Save).parent_path(), WaitAtMost(kPutBackLockWait));
+    if (lock.Held() && PutBackCutOffSave(place->Save)) putBack.push_back(place->Save);
+  }
+  return putBack;
+}
 
 DataFileLines LoadDataFiles(const DataPlaces &places) {
   DataFileLines lines;
@@ -67,13 +90,13 @@ bool LoadRegisterFile(const std::string &path) {
 }
 
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
-                   RegisterSet stored) {
+                   RegisterSet stored, const LockWait &wait) {
   if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
   std::string failures;
-  auto save = [&](const DataFilePlace &place, const std::function<Lines(const Lines &)> &merge) {
+  auto save = [&](const DataFilePlace &place, const MergeLines &merge) {
     try {
-      SaveMerged(place, merge);
+      SaveDataFile(place, merge, wait);
     } catch (const std::runtime_error &failure) {
       failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
     }

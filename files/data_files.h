@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data_merge.h"
 #include "data_places.h"
+#include "folder_lock.h"
 
 // The calculator's lasting state outside the engine: the history, newest
 // first, and the register list as shown, in the two files at their places.
@@ -12,6 +14,10 @@ struct DataFileLines {
   std::vector<std::string> History;
   std::vector<std::string> RegisterLines;
 };
+
+// Mends what a crash in the middle of a save in place left of the two files
+// (PutBackCutOffSave); returns the files whose old contents were put back.
+std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places);
 
 // Reads both files, silently empty where one cannot be read, makes every
 // line valid UTF-8 for the widgets (ValidUtf8Line) and sets the registers
@@ -35,6 +41,16 @@ bool LoadRegisterFile(const std::string &path);
 // left beside a file are removed first. Throws std::runtime_error naming
 // every file that failed and why, after saving the others; where nothing
 // can be kept (DataPlaces::NotKept), the reason at once. Closing the main
-// window and ending by a signal both save this way.
+// window and ending by a signal both save this way. `wait` says how long to
+// wait for the lock (SaveDataFile).
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read = {},
-                   RegisterSet stored = {});
+                   RegisterSet stored = {}, const LockWait &wait = {});
+
+// The lines to write, given the lines the file holds now.
+using MergeLines = std::function<std::vector<std::string>(const std::vector<std::string> &)>;
+
+// Saves one file: under the lock on its folder, reads the file as it is now,
+// merges and replaces it. Without the lock, once `wait` gave up, it saves all
+// the same; a file that changed between the reading and the replacing, as by
+// a save that did not wait for this one, is read and merged again.
+void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait = {});

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "text_encoding.h"
+#include "user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +30,15 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
 
 constexpr std::string_view kNotRegularFile = "Not a regular file";
+
+FileStamp StampFrom(const struct stat &info) {
+  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+FileStamp StampOfOpen(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 ? StampFrom(info) : FileStamp{};
+}
 
 TextRead ReadFailure(int error) {
   bool missing = error == ENOENT || error == ENOTDIR;
@@ -170,23 +182,139 @@ int SyncDirectoryOf(const fs::path &file) {
   return error;
 }
 
+// FNV-1a: tells a whole file from a cut-off one, with no adversary to fool.
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3u;
+  return hash;
+}
+
+bool ReadFrom(int fd, std::string &contents) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    contents.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// The copy of a file's old contents that an in-place save keeps while it
+// writes: in the user's state folder, named after the file's path, with the
+// new contents' length and checksum, so that a start after a crash tells
+// whether the write was finished. Its first line holds the new length and
+// checksum, the old ones, the file's inode and the length of the path; the
+// path and the old contents follow.
+struct InPlaceCopy {
+  std::size_t NewSize = 0;
+  std::uint64_t NewSum = 0;
+  std::size_t OldSize = 0;
+  std::uint64_t OldSum = 0;
+  // The file's inode: a file replaced anew since is another one.
+  unsigned long long Inode = 0;
+  std::string Path;
+  std::string Old;
+};
+
+std::string InPlaceCopyName(const fs::path &target) {
+  const std::string folder = UserStateFolder();
+  if (folder.empty()) return "";
+  char name[32];
+  std::snprintf(name, sizeof name, "in-place-%016llx",
+                static_cast<unsigned long long>(Checksum(fs::absolute(target).string())));
+  return folder + "/" + name;
+}
+
+std::string CopyText(const InPlaceCopy &copy) {
+  char head[128];
+  std::snprintf(head, sizeof head, "%zu %016llx %zu %016llx %llu %zu\n", copy.NewSize,
+                static_cast<unsigned long long>(copy.NewSum), copy.OldSize,
+                static_cast<unsigned long long>(copy.OldSum), copy.Inode, copy.Path.size());
+  return head + copy.Path + copy.Old;
+}
+
+// False for a copy that is not whole: it was cut off before the save began
+// to write over the file.
+bool ParseCopy(const std::string &text, InPlaceCopy &copy) {
+  unsigned long long newSum = 0, oldSum = 0;
+  std::size_t pathSize = 0;
+  int headSize = 0;
+  if (std::sscanf(text.c_str(), "%zu %16llx %zu %16llx %llu %zu\n%n", &copy.NewSize, &newSum, &copy.OldSize,
+                  &oldSum, &copy.Inode, &pathSize, &headSize) != 6 ||
+      headSize == 0)
+    return false;
+  std::string_view rest = std::string_view(text).substr(static_cast<std::size_t>(headSize));
+  if (rest.size() != pathSize + copy.OldSize) return false;
+  copy.NewSum = newSum;
+  copy.OldSum = oldSum;
+  copy.Path = rest.substr(0, pathSize);
+  copy.Old = rest.substr(pathSize);
+  return Checksum(copy.Old) == copy.OldSum;
+}
+
+// Writes the copy whole and synced before the first byte of the file is
+// written over; returns its name, or "" where it cannot be kept, as for a user
+// without a home folder, and the save goes on without it.
+std::string KeepInPlaceCopy(int fd, const fs::path &target, std::string_view old, std::string_view contents) {
+  const std::string name = InPlaceCopyName(target);
+  if (name.empty()) return "";
+  try {
+    MakeUserFolder(fs::path(name).parent_path());
+  } catch (const std::runtime_error &) {
+    return "";
+  }
+  const InPlaceCopy copy{contents.size(), Checksum(contents), old.size(), Checksum(old),
+                         static_cast<unsigned long long>(StampOfOpen(fd).Inode), fs::absolute(target).string(),
+                         std::string(old)};
+  fs::path temporary;
+  int copyFd = CreateFileBeside(name, 0600, temporary);
+  if (copyFd < 0) return "";
+  if (WriteContents(copyFd, CopyText(copy)) != 0 || ::rename(temporary.c_str(), name.c_str()) != 0 ||
+      SyncDirectoryOf(name) != 0) {
+    ::unlink(temporary.c_str());
+    return "";
+  }
+  return name;
+}
+
 // Where the directory takes no new file but the file itself may be written,
 // the only way left to save is over the old contents. The room the new
 // contents need is taken before their first byte is written, so that a full
-// disk fails with the old file whole.
-void OverwriteInPlace(const fs::path &target, std::string_view contents) {
-  // Opened for reading too: where the file system cannot reserve room
-  // itself, the reservation reads the file to leave its bytes as they are.
+// disk fails with the old file whole; a copy of the old contents is kept
+// meanwhile, so that a crash midway loses nothing (PutBackCutOffSave).
+// Returns false, leaving the file as it is, when it no longer has the stamp
+// `expected`.
+bool OverwriteInPlace(const fs::path &target, std::string_view contents, const FileStamp *expected) {
+  // Opened for reading too: the old contents are copied, and where the file
+  // system cannot reserve room itself, the reservation reads the file to
+  // leave its bytes as they are.
   int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) ThrowFileError("create", target, errno);
-  if (!contents.empty()) {
-    int error = ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
-    if (error != 0) {
-      ::close(fd);
-      ThrowFileError("write", target, error);
-    }
+  if (expected && !(StampOfOpen(fd) == *expected)) {
+    ::close(fd);
+    return false;
   }
-  if (int error = WriteContents(fd, contents)) ThrowFileError("write", target, error);
+  std::string old;
+  if (!ReadFrom(fd, old)) {
+    int error = errno;
+    ::close(fd);
+    ThrowFileError("write", target, error);
+  }
+  // Before the reservation, which may lengthen the file already.
+  const std::string copy = KeepInPlaceCopy(fd, target, old, contents);
+  int error = contents.empty() ? 0 : ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
+  if (error != 0)
+    ::close(fd);
+  else
+    error = WriteContents(fd, contents);
+  if (error != 0) {
+    if (!copy.empty()) PutBackCutOffSave(target);
+    ThrowFileError("write", target, error);
+  }
+  if (!copy.empty()) ::unlink(copy.c_str());
+  return true;
 }
 
 bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -207,7 +335,11 @@ bool LoadTextLines(const std::string &path, std::vector<std::string> &lines) {
   return ReadTextLines(path, lines).Read;
 }
 
-void SaveTextLines(const std::string &path, const std::vector<std::string> &lines) {
+namespace {
+
+// Saves as SaveTextLines does; with `expected`, only while the file still has
+// that stamp just before it is replaced. Returns whether it was replaced.
+bool Save(const std::string &path, const std::vector<std::string> &lines, const FileStamp *expected) {
   const std::string contents = JoinLines(lines);
   const fs::path target = ReplaceableFile(path);
   struct stat old;
@@ -218,19 +350,74 @@ void SaveTextLines(const std::string &path, const std::vector<std::string> &line
   int fd = CreateFileBeside(target, mode, temporary);
   if (fd < 0) {
     if (!replaces || !DirectoryRefusesNewFiles(errno)) ThrowFileError("create", target, errno);
-    OverwriteInPlace(target, contents);
-    return;
+    return OverwriteInPlace(target, contents, expected);
   }
   // The umask may have taken bits from the old file's permissions; a file
   // system without permissions refuses, and the save goes on regardless.
   if (replaces) (void)::fchmod(fd, mode);
   int error = WriteContents(fd, contents);
+  if (error == 0 && expected && !(StampOf(target.string()) == *expected)) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
     ThrowFileError("write", target, error);
   }
   if (int sync_error = SyncDirectoryOf(target)) ThrowFileError("write", target, sync_error);
+  return true;
+}
+
+}  // namespace
+
+void SaveTextLines(const std::string &path, const std::vector<std::string> &lines) { Save(path, lines, nullptr); }
+
+bool SaveTextLinesOver(const std::string &path, const std::vector<std::string> &lines, const FileStamp &stamp) {
+  return Save(path, lines, &stamp);
+}
+
+FileStamp StampOf(const std::string &path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? StampFrom(info) : FileStamp{};
+}
+
+bool PutBackCutOffSave(const std::string &path) {
+  std::string file;
+  try {
+    file = ReplaceableFile(path);
+  } catch (const std::runtime_error &) {
+    return false;
+  }
+  const std::string name = InPlaceCopyName(file);
+  if (name.empty()) return false;
+  RemoveSaveLeftovers(name);
+  std::string text;
+  if (!ReadWholeFile(name, text).Read) return false;
+  InPlaceCopy copy;
+  if (!ParseCopy(text, copy)) {
+    // Cut off itself: the save had not begun to write over the file.
+    ::unlink(name.c_str());
+    return false;
+  }
+  if (copy.Path != fs::absolute(file).string()) return false;
+  // A file that cannot be opened now keeps its copy for a start that can.
+  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  std::string now;
+  if (!ReadFrom(fd, now)) {
+    ::close(fd);
+    return false;
+  }
+  const bool whole = (now.size() == copy.NewSize && Checksum(now) == copy.NewSum) ||
+                     (now.size() == copy.OldSize && Checksum(now) == copy.OldSum);
+  const bool putBack = !whole && StampOfOpen(fd).Inode == copy.Inode;
+  if (!putBack)
+    ::close(fd);
+  else if (WriteContents(fd, copy.Old) != 0)
+    return false;
+  ::unlink(name.c_str());
+  return putBack;
 }
 
 // A save replaces the file a link points to, not the link, so a data file

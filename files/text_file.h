@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +33,36 @@ TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines)
 //
 // Where the folder takes no new files but the file itself may be written,
 // the new contents go over the old, in place: room for them is taken first,
-// so a full disk leaves the old file whole, but a crash in the middle of the
-// write leaves it neither old nor new.
+// so a full disk leaves the old file whole, and a copy of the old contents is
+// kept, synced, in the user's state folder until the write is done, so that
+// PutBackCutOffSave can mend a crash in the middle of it. A user without a
+// state folder saves without the copy.
 void SaveTextLines(const std::string &path, const std::vector<std::string> &lines);
+
+// What tells one version of a file from another: where it lies, its length
+// and the time it was last written. `Exists` is false for no file.
+struct FileStamp {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  time_t Seconds = 0;
+  long Nanoseconds = 0;
+  bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampOf(const std::string &path);
+
+// Saves as SaveTextLines does, but only while the file still has `stamp`
+// (StampOf) just before it is replaced, so that a save made meanwhile by a
+// process that did not wait for the saves' lock is not undone. Returns
+// false, leaving the file as it is, when the file changed.
+bool SaveTextLinesOver(const std::string &path, const std::vector<std::string> &lines, const FileStamp &stamp);
+
+// Mends what a crash in the middle of an in-place save of `path` left: a file
+// that is neither the old contents nor the new gets the old back from the
+// kept copy. True when it was put back; the copy is removed once it is not
+// needed.
+bool PutBackCutOffSave(const std::string &path);
 
 // The file that a save of `path` replaces: `path` itself, or where its links
 // lead. Only a regular file, or nothing yet, is replaced, and a link is

@@ -11,29 +11,12 @@ namespace {
 
 enum Choice { kGoOn = 1, kEndProgram = 2 };
 
-constexpr const char *kTitle = "Zorbel 3";
 // The box's icon and the room around its texts, in pixels of the design.
 constexpr int kIconPixels = 48;
 // As GTK lays a message box out.
 constexpr int kBorder = 5;
 constexpr int kContentSpacing = 14;
 constexpr int kIconSpacing = 12;
-
-// The shown window the box belongs to: the program's topmost, the help
-// window when it is open, so that the window manager stacks the box above
-// it as well as above the main window it covers.
-GtkWindow *OwnerWindow() {
-  GtkWindow *owner = nullptr;
-  GList *windows = gtk_window_list_toplevels();
-  for (GList *w = windows; w; w = w->next) {
-    auto *window = GTK_WINDOW(w->data);
-    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || !gtk_widget_get_visible(GTK_WIDGET(window)))
-      continue;
-    if (!owner || (Application.MainForm() && GTK_WIDGET(owner) == Application.MainForm()->Window())) owner = window;
-  }
-  g_list_free(windows);
-  return owner;
-}
 
 // GTK's error icon at the scale, in a size of its own.
 GtkWidget *ScaledIcon(int pixels) {
@@ -47,12 +30,25 @@ GtkWidget *ScaledIcon(int pixels) {
 
 }  // namespace
 
+GtkWindow *BoxOwner() {
+  GtkWindow *owner = nullptr;
+  GList *windows = gtk_window_list_toplevels();
+  for (GList *w = windows; w; w = w->next) {
+    auto *window = GTK_WINDOW(w->data);
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || !gtk_widget_get_visible(GTK_WIDGET(window)))
+      continue;
+    if (!owner || (Application.MainForm() && GTK_WIDGET(owner) == Application.MainForm()->Window())) owner = window;
+  }
+  g_list_free(windows);
+  return owner;
+}
+
 void ReportHandlerError(std::string_view message) {
   std::string text(message);
   const double scale = Application.Scale();
-  GtkWidget *box = gtk_message_dialog_new(OwnerWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
+  GtkWidget *box = gtk_message_dialog_new(BoxOwner(), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
                                           "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), kTitle);
+  gtk_window_set_title(GTK_WINDOW(box), kBoxTitle);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   GtkWidget *icon = ScaledIcon(ToScreenPixels(kIconPixels, scale));
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
@@ -64,7 +60,7 @@ void ReportHandlerError(std::string_view message) {
   gtk_box_set_spacing(GTK_BOX(iconAndTexts), ToScreenPixels(kIconSpacing, scale));
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box),
                                            "Go on to keep working, or end the program at once.");
-  gtk_dialog_add_buttons(GTK_DIALOG(box), "_End program", kEndProgram, "_Go on", kGoOn, nullptr);
+  gtk_dialog_add_buttons(GTK_DIALOG(box), kEndProgramLabel, kEndProgram, "_Go on", kGoOn, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), kGoOn);
   gint choice = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);

@@ -35,8 +35,9 @@ public:
   // Writes the history file (when the history has an entry) and the register
   // file from the register list, each taking what another window saved
   // meanwhile (SaveDataFiles); throws std::runtime_error naming every file
-  // that failed and why, after saving the others.
-  void SaveFiles();
+  // that failed and why, after saving the others. `wait` says how long to
+  // wait for another program's save in the same folder.
+  void SaveFiles(const LockWait &wait = {});
 
   TComboBox &ComboBox1;
   TEdit &Edit1;
@@ -94,6 +95,7 @@ private:
 
   const DataPlaces places_;
   bool notKeptTold_ = false;
+  bool saving_ = false;
   // Help windows opened by the check box; they live as long as this window.
   std::vector<std::unique_ptr<TForm2>> helpWindows_;
   // The caption of RBdollar as last read; the display settings point into it.

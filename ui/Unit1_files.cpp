@@ -2,29 +2,67 @@
 // created, written when it closes.
 #include "Unit1.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "data_files.h"
+#include "waiting_box.h"
+
+namespace {
+
+// What the window says about its files.
+constexpr const char *kWaitingForSave = "Waiting for another Zorbel 3 to finish saving into \"%s\"";
+constexpr const char *kWaitingDetail =
+    "The history and registers are saved as soon as it has finished. End the program to close without saving them.";
+constexpr const char *kPutBack = "Crash while saving \"%s\": its previous contents were put back";
+
+std::string Filled(const char *text, const std::string &name) {
+  std::string filled = text;
+  filled.replace(filled.find("%s"), 2, name);
+  return filled;
+}
+
+}  // namespace
 
 // The register list shows the lines as read, not rebuilt, so that a file of
 // more or fewer than ten lines is written back as it was until the user
-// works with the registers.
+// works with the registers. A file put back after a crash is named in the
+// result field, in the colour of errors.
 void TForm1::LoadFiles() {
+  const std::vector<std::string> putBackFiles = PutBackCutOffSaves(places_);
   read_ = LoadDataFiles(places_);
   storedRegisters_.reset();
   ComboBox1.Items().Assign(read_.History);
   ListBox1.Items().Assign(read_.RegisterLines);
+  std::string putBack;
+  for (const std::string &file : putBackFiles) putBack += (putBack.empty() ? "" : "; ") + Filled(kPutBack, file);
+  if (putBack.empty()) return;
+  Edit1.SetText(putBack);
+  Edit1.SetFontColor(kRed);
 }
 
-void TForm1::SaveFiles() {
-  SaveDataFiles(places_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()}, read_, storedRegisters_);
+void TForm1::SaveFiles(const LockWait &wait) {
+  SaveDataFiles(places_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()}, read_, storedRegisters_, wait);
 }
 
 // A failed save throws on to the error box, and the window stays open: the
 // user may make room or fix permissions and close it again, or end the
 // program from the box without saving. Where nothing can be kept, the first
-// close says so in the box and the next one ends.
+// close says so in the box and the next one ends. While another program
+// holds the lock on the files' folder the window stays alive, and a close
+// asked for again meanwhile is the one under way.
 void TForm1::FormCloseQuery(TObject &, bool &CanClose) {
-  if (places_.NotKept.empty() || !std::exchange(notKeptTold_, true)) SaveFiles();
-  CanClose = true;
+  CanClose = !saving_;
+  if (saving_) return;
+  if (!places_.NotKept.empty() && std::exchange(notKeptTold_, true)) return;
+  const std::string folder = std::filesystem::path(places_.History.Save).parent_path();
+  WaitingBox box(Filled(kWaitingForSave, folder), kWaitingDetail);
+  saving_ = true;
+  try {
+    SaveFiles([&] { return box.Wait(); });
+  } catch (...) {
+    saving_ = false;
+    throw;
+  }
+  saving_ = false;
 }

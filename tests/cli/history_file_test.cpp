@@ -56,8 +56,8 @@ TEST(HistoryFileTest, TheFileIsShortenedOnlyBeyondItsMargin) {
   }
 }
 
-// What another program left at the end of the file: a last line without its line end, or the
-// same line this session adds.
+// What another program left at the end of the file: a last line without its line end, the
+// same line this session adds, or an empty line after it.
 TEST(HistoryFileTest, ALineIsAddedAfterWhateverEndsTheFile) {
   struct Case {
     const char *stored;
@@ -71,6 +71,10 @@ TEST(HistoryFileTest, ALineIsAddedAfterWhateverEndsTheFile) {
       {"2+2\n", "2+2\n"},
       {"2+2", "2+2"},
       {"9\r\n2+2\r\n", "9\r\n2+2\r\n"},
+      // An empty line ends the file: the same line before it is no repeat.
+      {"2+2\n\n", "2+2\n\n2+2\n"},
+      {"2+2\r\n\r\n", "2+2\r\n\r\n2+2\n"},
+      {"2+2\n\r", "2+2\n\r2+2\n"},
   };
   for (const Case &c : cases) {
     ScratchDirectory dir;

@@ -325,6 +325,30 @@ class InteractiveTest(unittest.TestCase):
         two.hang_up()
         self.assertEqual(self.history(), ["1+1", "2+2", "3+3"])
 
+    def test_a_session_holding_the_lock_keeps_no_answer_waiting(self):
+        """Another session holds the history folder's lock and is stopped there: each line is
+        still answered at once and goes to the end of the file without the lock."""
+        folder = os.path.dirname(self.history_path())
+        os.makedirs(folder, mode=0o700)
+        with open(self.history_path(), "w", encoding="utf-8") as file:
+            file.write("1+1\n")
+        lock = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            terminal = self.start(NO_COLOR="1")
+            for line, answer in ((b"6*7", rb"\r\n42\r\n"), (b"2^10", rb"\r\n1024\r\n")):
+                terminal.await_prompt()
+                typed = time.monotonic()
+                terminal.type(line + b"\r")
+                terminal.expect(answer)
+                self.assertLess(time.monotonic() - typed, 1.0, line)
+            terminal.await_prompt()
+            terminal.type(CTRL_D)
+            self.assertEqual(terminal.wait(), 0)
+            self.assertEqual(self.history(), ["1+1", "6*7", "2^10"])
+        finally:
+            os.close(lock)
+
     def test_tab_completes_the_languages_words_in_the_case_typed(self):
         terminal = self.start(NO_COLOR="1")
         terminal.await_prompt()

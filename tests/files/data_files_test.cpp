@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "file_test_support.h"
+#include "folder_lock.h"
 #include "state.h"
 #include "text_file.h"
 
@@ -172,6 +175,47 @@ TEST_F(DataFiles, WindowsSavingAtOnceAllGetIn) {
     EXPECT_EQ(lines[static_cast<std::size_t>(w)], "stored by " + std::to_string(w));
   }
   EXPECT_EQ(dir_.Entries(), (Lines{"calc.RAV", "calc.SAV"})) << "a temporary file left behind";
+}
+
+// A save does not wait for ever on a window that holds the lock and is
+// stopped: once its wait gives up, it saves without the lock.
+TEST_F(DataFiles, ASaveWhoseWaitGivesUpSavesWithoutTheLock) {
+  WriteBytes(dir_ / "calc.SAV", "1+1\n");
+  FolderLock stopped(dir_.path());
+  ASSERT_TRUE(stopped.Held());
+  int waits = 0;
+  LockWait wait = WaitAtMost(std::chrono::milliseconds(100));
+  SaveDataFiles(Places(), {{"2*21", "1+1"}, {"r0"}}, {{"1+1"}, {}}, {}, [&] { return ++waits, wait(); });
+  EXPECT_GT(waits, 1);
+  EXPECT_EQ(ReadBytes(dir_ / "calc.SAV"), "2*21\n1+1\n");
+  EXPECT_EQ(ReadBytes(dir_ / "calc.RAV"), "r0\n");
+}
+
+// Another save that did not wait for the lock (its wait gave up) replaces the
+// file between this save's reading and replacing: this one reads and merges
+// again, so the other's entry stays, however the other wrote.
+TEST_F(DataFiles, AFileChangedBeforeTheReplaceIsReadAndMergedAgain) {
+  struct Case {
+    const char *what;
+    std::function<void(const std::string &)> write;
+  };
+  const Case cases[] = {
+      {"replaced anew", [](const std::string &file) { SaveTextLines(file, {"other", "1+1"}); }},
+      {"written over in place", [](const std::string &file) { WriteBytes(file, "other\n1+1\n"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir_ / "calc.SAV";
+    WriteBytes(file, "1+1\n");
+    int merges = 0;
+    SaveDataFile(Places().History, [&](const Lines &current) {
+      if (merges++ == 0) c.write(file);
+      return MergeHistory({"1+1"}, {"2*21", "1+1"}, current);
+    });
+    EXPECT_EQ(merges, 2);
+    EXPECT_EQ(ReadBytes(file), "2*21\nother\n1+1\n");
+    EXPECT_EQ(dir_.Entries(), Lines{"calc.SAV"}) << "a temporary file left behind";
+  }
 }
 
 // A register file given to the command-line tool reads as the window reads

@@ -1,16 +1,22 @@
 #include "file_test_support.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -100,4 +106,32 @@ ScopedEnvironment::~ScopedEnvironment() {
     ::setenv(name_.c_str(), old_.c_str(), 1);
   else
     ::unsetenv(name_.c_str());
+}
+
+bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &lines, const std::string &stateFolder,
+                      int delayUs) {
+  // A copy that an earlier crash left would be taken for this save's.
+  fs::remove_all(stateFolder + "/zorbel3");
+  // The save has begun to write over the file once its first bytes change.
+  std::string before(64, '\0'), now(64, '\0');
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const ssize_t head = ::pread(fd, before.data(), before.size(), 0);
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    try {
+      if (::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1) == 0 && BecomeTestUser()) SaveTextLines(file, lines);
+    } catch (const std::runtime_error &) {
+    }
+    std::_Exit(0);
+  }
+  auto writing = [&] { return ::pread(fd, now.data(), now.size(), 0) != head || now != before; };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!writing() && ::waitpid(saver, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
+  }
+  ::close(fd);
+  ::usleep(static_cast<useconds_t>(delayUs));
+  ::kill(saver, SIGKILL);
+  int status = 0;
+  ::waitpid(saver, &status, 0);
+  return WIFEXITED(status);
 }

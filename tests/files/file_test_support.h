@@ -59,3 +59,12 @@ private:
 // user may write its folder: tests of that rule pass it, so that a build for
 // every user, as a distribution's, runs them too.
 inline const PlaceRule kBesideTheProgram{false, "lib/zorbel3", ""};
+
+// A crash in the middle of a save in place: the test user saves `lines` over
+// `file` (in a folder that takes no new files) in a child process, with
+// `stateFolder` as XDG_STATE_HOME, and the child is killed `delayUs`
+// microseconds after it began to write over the file. A copy that an earlier
+// crash left in the state folder is removed first. Returns whether the save
+// had finished first.
+bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &lines, const std::string &stateFolder,
+                      int delayUs);

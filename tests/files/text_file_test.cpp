@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -334,6 +335,76 @@ TEST_F(TextFile, InPlaceSaveOnAFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(EntriesOf(disk), (Lines{"calc.SAV", "filler"}));
   ::umount(disk.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Joined(const Lines &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
+  return text;
+}
+
+// Some megabytes that take the save a moment to write, in long lines: fewer
+// to make and compare, as the sanitized build does it slowly.
+constexpr int kLines = 30000;
+const std::string kOldLine = "old " + std::string(100, '-') + " ";
+const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
+
+Lines Numbered(const std::string &text, int count) {
+  Lines lines;
+  for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
+  return lines;
+}
+
+// As the next start does, as the user whose copy it is: true when the old
+// contents were put back.
+bool PutBackAsTestUser(const std::string &file) {
+  pid_t child = ::fork();
+  if (child == 0) std::_Exit(BecomeTestUser() && PutBackCutOffSave(file) ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save in place killed again and again, 0 to 1 ms after it began to write
+// over the file: whatever the crash left, the next start finds the old
+// contents or the new, never a mix, and no copy is left in the state folder.
+TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  constexpr int kCrashes = 20;
+  constexpr int kLatestKillUs = 1000;
+  const std::string closed = dir_ / "closed", file = closed + "/calc.SAV", state = dir_ / "state";
+  fs::create_directory(closed);
+  fs::create_directory(state);
+  ASSERT_TRUE(GiveToTestUser(state));
+  ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
+  const Lines newLines = Numbered(kNewLine, kLines);
+  const std::string oldBytes = Joined(Numbered(kOldLine, kLines)), newBytes = Joined(newLines);
+  WriteBytes(file, oldBytes);
+  ASSERT_TRUE(GiveToTestUser(file));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  int mixed = 0, putBack = 0, finished = 0;
+  for (int crash = 0; crash < kCrashes; ++crash) {
+    SCOPED_TRACE(crash);
+    WriteBytes(file, oldBytes);
+    finished += CrashInPlaceSave(file, newLines, state, kLatestKillUs * crash / kCrashes);
+    const std::string left = ReadBytes(file);
+    const bool wasMixed = left != oldBytes && left != newBytes;
+    mixed += wasMixed;
+    const bool mended = PutBackAsTestUser(file);
+    putBack += mended;
+    EXPECT_EQ(mended, wasMixed);
+    const std::string now = ReadBytes(file);
+    EXPECT_TRUE(now == (wasMixed ? oldBytes : left)) << "neither old nor new: " << now.size() << " bytes";
+    if (fs::exists(state + "/zorbel3")) {
+      EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "a copy left behind";
+    }
+  }
+  std::printf("%d crashes: %d left the file neither old nor new, %d put back; %d saves finished first\n", kCrashes,
+              mixed, putBack, finished);
 }
 
 }  // namespace

@@ -16,10 +16,15 @@ namespace gui {
 // the server and every event it sent back has been handled.
 void Pump();
 
-// Pumps until `done()` holds or `ms` milliseconds have passed; returns done().
+// How many times longer than written a wait for something that should come
+// may take: the sanitized build runs several times slower.
+inline constexpr int kTimeScale = ZORBEL3_TIME_SCALE;
+
+// Pumps until `done()` holds or `ms` milliseconds (times kTimeScale) have
+// passed; returns done().
 template <class Condition>
 bool PumpUntil(Condition done, int ms = 3000) {
-  gint64 end = g_get_monotonic_time() + gint64{ms} * 1000;
+  gint64 end = g_get_monotonic_time() + gint64{ms} * 1000 * kTimeScale;
   while (!done()) {
     if (g_get_monotonic_time() > end) return false;
     gdk_flush();

@@ -202,6 +202,54 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
   }
 }
 
+// Some megabytes that take the save a moment to write, in long lines: fewer
+// to make and compare, as the sanitized build does it slowly.
+constexpr int kLines = 30000;
+const std::string kOldLine = "old " + std::string(100, '-') + " ";
+const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
+
+Lines Numbered(const std::string &text, int count) {
+  Lines lines;
+  for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
+  return lines;
+}
+
+// A crash cut off a save over the history file in place (its folder takes no
+// new files), leaving it neither old nor new: the next window starts with
+// the old contents put back and says so where results are shown.
+TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSaysSo) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  constexpr int kAttempts = 20;
+  const std::string closed = dir_ / "closed", state = dir_ / "state";
+  fs::create_directory(closed);
+  fs::create_directory(state);
+  ASSERT_TRUE(GiveToTestUser(state));
+  executable_ = closed + "/zorbel3";
+  historyFile_ = closed + "/zorbel3.SAV";
+  const std::string oldBytes = Joined(Numbered(kOldLine, kLines));
+  const Lines newLines = Numbered(kNewLine, kLines);
+  WriteBytes(historyFile_, oldBytes);
+  ASSERT_TRUE(GiveToTestUser(historyFile_));
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  bool cutOff = false;
+  for (int attempt = 0; attempt < kAttempts && !cutOff; ++attempt) {
+    WriteBytes(historyFile_, oldBytes);
+    CrashInPlaceSave(historyFile_, newLines, state, 0);
+    const std::string left = ReadBytes(historyFile_);
+    cutOff = left != oldBytes && left != Joined(newLines);
+  }
+  ASSERT_TRUE(cutOff) << "no crash came in the middle of the write";
+
+  ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
+  Start();
+  EXPECT_EQ(form_->Edit1.Text(), "Crash while saving \"" + historyFile_ + "\": its previous contents were put back");
+  EXPECT_EQ(form_->Edit1.FontColor(), kRed);
+  EXPECT_EQ(ReadBytes(historyFile_), oldBytes);
+  EXPECT_EQ(History().front(), kOldLine + "0");
+  EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "the copy is left";
+}
+
 std::string RandomBytes(std::size_t size) {
   std::mt19937 random(17);
   std::string bytes(size, '\0');

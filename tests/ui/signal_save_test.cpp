@@ -13,14 +13,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data_files.h"
 #include "file_test_support.h"
+#include "folder_lock.h"
 #include "gui_test_env.h"
 
 // After our own headers: Xlib defines KeyPress, None and Font.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 namespace fs = std::filesystem;
@@ -111,10 +116,10 @@ pid_t StartProgram(const std::string &program, const std::string &errors, bool a
 }
 
 // The exit status, or -1 when the program did not end within ten seconds
-// (it is then killed).
+// (times gui::kTimeScale; it is then killed).
 int WaitForExit(pid_t child) {
   int status = 0;
-  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC * gui::kTimeScale;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (g_get_monotonic_time() > end) {
       kill(child, SIGKILL);
@@ -203,6 +208,145 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
     }
     EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
   }
+}
+
+// Keys as the user types them, to whichever window has the focus.
+void TypeKeys(Window window, const std::vector<KeySym> &keys) {
+  XSetInputFocus(XDisplay(), window, RevertToParent, CurrentTime);
+  XSync(XDisplay(), False);
+  g_usleep(100000);
+  for (KeySym key : keys) {
+    KeyCode code = XKeysymToKeycode(XDisplay(), key);
+    XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
+    XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
+  }
+  XSync(XDisplay(), False);
+}
+
+// Whether `window` answers the window manager's ping within a second, on a
+// connection of its own so that the test's toolkit does not take the answer.
+bool AnswersPing(Window window) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  constexpr long kStamp = 27;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = kStamp;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  bool answered = false;
+  gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC * gui::kTimeScale;
+  while (!answered && g_get_monotonic_time() < end) {
+    while (!answered && XPending(display)) {
+      XEvent reply;
+      XNextEvent(display, &reply);
+      answered = reply.type == ClientMessage && reply.xclient.window == root &&
+                 static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == kStamp;
+    }
+    g_usleep(10000);
+  }
+  XCloseDisplay(display);
+  return answered;
+}
+
+double SecondsSince(gint64 start) { return static_cast<double>(g_get_monotonic_time() - start) / G_USEC_PER_SEC; }
+
+// Another saver holds the lock on the files' folder and is stopped there
+// (Ctrl+Z, a debugger, a hung network file system), having read the history
+// file. A window closed meanwhile stays alive and says what it waits for; a
+// signal ends it within seconds with its line saved; and the stopped saver,
+// resumed, does not undo that line.
+TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "bin");
+  const std::string program = dir / "bin/zorbel3", history = dir / "bin/zorbel3.SAV";
+  fs::copy_file(ZORBEL3_BINARY, program);
+  WriteBytes(history, "1+1\n");
+  WriteBytes(dir / "bin/zorbel3.RAV", "r0\n");
+
+  pid_t saver = fork();
+  if (saver == 0) {
+    bool stopped = false;
+    SaveDataFile({history, history}, [&](const std::vector<std::string> &current) {
+      if (!std::exchange(stopped, true)) raise(SIGSTOP);
+      return MergeHistory({"1+1"}, {"7*6", "1+1"}, current);
+    });
+    _exit(0);
+  }
+  std::unique_ptr<void, std::function<void(void *)>> saverEnder(&saver, [saver](void *) {
+    if (kill(saver, SIGKILL) == 0) waitpid(saver, nullptr, 0);
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(saver, &status, WUNTRACED), saver);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the saver did not stop holding the lock";
+
+  pid_t child = StartProgram(program, dir / "stderr");
+  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
+    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
+  });
+  Window window = WaitForWindow(child, kCaption);
+  ASSERT_NE(window, 0u);
+  TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
+  g_usleep(300000);
+  gint64 closed = g_get_monotonic_time();
+  SendClose(window);
+  EXPECT_TRUE(AnswersPing(window)) << "the waiting window does not answer the window manager";
+  Window box = WaitForWindow(child, "zorbel3");
+  ASSERT_NE(box, 0u) << "no box says what the window waits for";
+  std::printf("the box came after %.3f s\n", SecondsSince(closed));
+  EXPECT_LT(SecondsSince(closed), 3.0);
+  EXPECT_TRUE(AnswersPing(window)) << "the window does not answer the window manager beside its box";
+
+  gint64 signalled = g_get_monotonic_time();
+  kill(child, SIGTERM);
+  EXPECT_EQ(WaitForExit(child), 0);
+  std::printf("ended %.3f s after SIGTERM\n", SecondsSince(signalled));
+  EXPECT_LT(SecondsSince(signalled), 5.0);
+  EXPECT_EQ(ReadBytes(history), "2-1\n1+1\n");
+  EXPECT_EQ(ReadBytes(dir / "stderr"), "");
+
+  kill(saver, SIGCONT);
+  ASSERT_EQ(waitpid(saver, &status, 0), saver);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(history), "7*6\n2-1\n1+1\n") << "the resumed saver undid the window's line";
+  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
+}
+
+// The box of a window waiting for the lock ends the program without saving,
+// as the error box's "End program" does; closing the box does the same.
+TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
+  ScratchDirectory dir;
+  fs::create_directory(dir / "bin");
+  const std::string program = dir / "bin/zorbel3", history = dir / "bin/zorbel3.SAV";
+  fs::copy_file(ZORBEL3_BINARY, program);
+  WriteBytes(history, "1+1\n");
+  FolderLock held(dir / "bin");
+  ASSERT_TRUE(held.Held());
+
+  pid_t child = StartProgram(program, dir / "stderr");
+  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
+    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
+  });
+  Window window = WaitForWindow(child, kCaption);
+  ASSERT_NE(window, 0u);
+  TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
+  g_usleep(300000);
+  SendClose(window);
+  Window box = WaitForWindow(child, "zorbel3");
+  ASSERT_NE(box, 0u) << "no box says what the window waits for";
+  SendClose(box);
+  EXPECT_EQ(WaitForExit(child), 1);
+  EXPECT_EQ(ReadBytes(history), "1+1\n");
+  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
 }
 
 // An account without a home folder, for whom the program's folder is

@@ -1,0 +1,42 @@
+#include "waiting_box.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "handler_error.h"
+
+namespace {
+
+constexpr gulong kWaitStepUs = 10000;
+
+void EndProgram(GtkDialog *, gint, gpointer) { std::exit(EXIT_FAILURE); }
+
+}  // namespace
+
+WaitingBox::WaitingBox(std::string message, std::string detail)
+    : message_(std::move(message)), detail_(std::move(detail)) {}
+
+WaitingBox::~WaitingBox() {
+  if (box_) gtk_widget_destroy(box_);
+}
+
+bool WaitingBox::Wait() {
+  const gint64 now = g_get_monotonic_time();
+  if (start_ == 0) start_ = now;
+  if (!box_ && now - start_ >= gint64{kShowWaitingBoxMs} * 1000) Show();
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  g_usleep(kWaitStepUs);
+  return true;
+}
+
+void WaitingBox::Show() {
+  box_ = gtk_message_dialog_new(BoxOwner(), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
+                                message_.c_str());
+  gtk_window_set_title(GTK_WINDOW(box_), kBoxTitle);
+  gtk_window_set_keep_above(GTK_WINDOW(box_), TRUE);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box_), "%s", detail_.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(box_), kEndProgramLabel, GTK_RESPONSE_CLOSE);
+  // Closing the box ends the program too: nothing else would end the wait.
+  g_signal_connect(box_, "response", G_CALLBACK(&EndProgram), nullptr);
+  gtk_widget_show_all(box_);
+}
