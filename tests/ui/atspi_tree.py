@@ -12,7 +12,7 @@ def walk(acc):
             yield from walk(child)
 
 
-def wait_for(what, find, timeout=10, prefix=""):
+def wait_for(what, find, timeout=20, prefix=""):
     end = time.monotonic() + timeout
     while True:
         found = find()

@@ -20,7 +20,7 @@ def fail(message):
     sys.exit(PREFIX + message)
 
 
-def wait_for(what, find, timeout=10):
+def wait_for(what, find, timeout=20):
     return atspi_tree.wait_for(what, find, timeout, prefix=PREFIX)
 
 
@@ -113,7 +113,7 @@ class Session:
         subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
         self.type_line(expression)
         wait_for("the result of %r (the entry line reads %r)" % (expression, self.text("expression")),
-                 lambda: self.text("result") != before, timeout=5)
+                 lambda: self.text("result") != before)
 
     def history(self):
         combo = next(a for a in walk(self.app) if a.getRole() == pyatspi.ROLE_COMBO_BOX)

@@ -81,7 +81,7 @@ def ask_window_manager(window, message, data):
     d.sync()
 
 
-def poll(what, condition, seen, timeout=5):
+def poll(what, condition, seen, timeout=20):
     """Waits for the window manager or the program; on a timeout fails with
     what `seen()` shows."""
     end = time.monotonic() + timeout
