@@ -300,7 +300,7 @@ TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
   gint64 closed = g_get_monotonic_time();
   SendClose(window);
   EXPECT_TRUE(AnswersPing(window)) << "the waiting window does not answer the window manager";
-  Window box = WaitForWindow(child, "zorbel3");
+  Window box = WaitForWindow(child, "Zorbel 3");
   ASSERT_NE(box, 0u) << "no box says what the window waits for";
   std::printf("the box came after %.3f s\n", SecondsSince(closed));
   EXPECT_LT(SecondsSince(closed), 3.0);
@@ -341,7 +341,7 @@ TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
   TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
   g_usleep(300000);
   SendClose(window);
-  Window box = WaitForWindow(child, "zorbel3");
+  Window box = WaitForWindow(child, "Zorbel 3");
   ASSERT_NE(box, 0u) << "no box says what the window waits for";
   SendClose(box);
   EXPECT_EQ(WaitForExit(child), 1);
