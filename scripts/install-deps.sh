@@ -22,7 +22,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}" "${check_packages[@]}"
-  libgmock-dev valgrind
+  libgmock-dev libbenchmark-dev valgrind
   xvfb xauth xdotool x11-utils
   openbox xfwm4 metacity mutter xwayland dbus
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
