@@ -43,6 +43,10 @@ as_user() {
 }
 in_chroot='chroot "$1"'
 build_options="parallel=$(nproc)"
+# Newer lintian finds these fields redundant, as newer dpkg takes them as the
+# default; Debian 12's lintian wants them said and knows no override for tags
+# it does not know. Each suite's lintian is told to leave them if it knows them.
+said_for_debian_12="redundant-priority-optional-field redundant-rules-requires-root-no-field"
 steps=(
   "echo '$user:x:2000:2000::/nonexistent:/bin/sh' >>\"\$1/etc/passwd\""
   "echo '$user:x:2000:' >>\"\$1/etc/group\""
@@ -54,8 +58,10 @@ steps=(
 dpkg-buildpackage -us -uc") >'$work/build.log' 2>&1"
   # The checks come after the build, so that the build could not use them.
   "$in_chroot apt-get install --yes --quiet lintian appstream autopkgtest >'$work/tools.log'"
-  "$(as_user "lintian --pedantic --display-info --fail-on error,warning,pedantic zorbel3_${version}_amd64.changes") \
->'$work/lintian.log' 2>&1"
+  "$(as_user "lintian --pedantic --display-info --fail-on error,warning,pedantic \
+\$(for tag in $said_for_debian_12; do lintian-explain-tags \$tag >/dev/null 2>&1 && echo \$tag; done |
+paste -sd, | sed 's/^./--suppress-tags=&/') \
+zorbel3_${version}_amd64.changes") >'$work/lintian.log' 2>&1"
   "$(as_user "dpkg-deb -x zorbel3_${version}_amd64.deb unpacked && \
 appstreamcli validate --pedantic --no-net unpacked/usr/share/metainfo/*.metainfo.xml") >'$work/appstream.log' 2>&1"
   "$in_chroot autopkgtest --user $user /build/zorbel3_${version}_amd64.changes -- null >'$work/autopkgtest.log' 2>&1"
