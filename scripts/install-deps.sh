@@ -29,7 +29,7 @@ test_packages=(
   python3-xlib python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   desktop-file-utils appstream man-db bc strace
-  git debhelper lintian autopkgtest python3-debian
+  git debhelper lintian autopkgtest python3-debian mmdebstrap
 )
 
 case "${1:-}" in
