@@ -39,7 +39,8 @@ dsc="zorbel3_$version.dsc"
 user=builder
 as_user() {
   printf 'chroot --userspec=%s:%s "$1" env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 ' "$user" "$user"
-  printf 'sh -ec %q' "cd /build && $*"
+  # Quoted for sh, which runs the hooks: no newline, which bash would quote as $'...'.
+  printf 'sh -ec %q' "cd /build && ${*//$'\n'/ }"
 }
 in_chroot='chroot "$1"'
 build_options="parallel=$(nproc)"
@@ -59,8 +60,8 @@ dpkg-buildpackage -us -uc") >'$work/build.log' 2>&1"
   # The checks come after the build, so that the build could not use them.
   "$in_chroot apt-get install --yes --quiet lintian appstream autopkgtest >'$work/tools.log'"
   "$(as_user "lintian --pedantic --display-info --fail-on error,warning,pedantic \
-\$(for tag in $said_for_debian_12; do lintian-explain-tags \$tag >/dev/null 2>&1 && echo \$tag; done |
-paste -sd, | sed 's/^./--suppress-tags=&/') \
+\$(for tag in $said_for_debian_12; do lintian-explain-tags \$tag >/dev/null 2>&1 && echo \$tag; done \
+| paste -sd, | sed 's/^./--suppress-tags=&/') \
 zorbel3_${version}_amd64.changes") >'$work/lintian.log' 2>&1"
   "$(as_user "dpkg-deb -x zorbel3_${version}_amd64.deb unpacked && \
 appstreamcli validate --pedantic --no-net unpacked/usr/share/metainfo/*.metainfo.xml") >'$work/appstream.log' 2>&1"
@@ -95,6 +96,7 @@ if [[ $status -ne 0 ]]; then
   done
   echo "--- the end of $last.log:" >&2
   tail -60 "$work/$last.log" >&2
+  [[ $last == mmdebstrap ]] || { echo "--- the end of mmdebstrap.log:" >&2; tail -5 "$work/mmdebstrap.log" >&2; }
   echo "FAIL: the package's build and checks in a clean $suite chroot ($((SECONDS - started)) s)" >&2
   exit 1
 fi
