@@ -51,6 +51,8 @@ said_for_debian_12="redundant-priority-optional-field redundant-rules-requires-r
 steps=(
   "echo '$user:x:2000:2000::/nonexistent:/bin/sh' >>\"\$1/etc/passwd\""
   "echo '$user:x:2000:' >>\"\$1/etc/group\""
+  # Without a shadow entry su, with which autopkgtest becomes the user, refuses even root.
+  "echo '$user:*:1::::::' >>\"\$1/etc/shadow\""
   "mkdir -m 755 \"\$1/build\" && cp '$work/$dsc' '$work/zorbel3_$version.tar.xz' \"\$1/build/\""
   "chown -R 2000:2000 \"\$1/build\""
   # Only what the package declares: the build finds out whatever it forgot.
