@@ -28,8 +28,9 @@ echo "== FormatNumber: time per call (Google Benchmark)"
 "$build/bench/format_bench" --benchmark_min_time=0.1 2>/dev/null | grep -E '^(FormatNumber|Benchmark|-)'
 
 echo
-echo "== zorbel3-eval: start-up, one-expression calls beside bc -l, a whole file"
-bench/eval_cli.py "$build/cli/zorbel3-eval"
+echo "== zorbel3-eval: start-up, one-expression calls beside bc -l, a whole file;"
+echo "   with the C++ runtime linked in (a source build) and the system's shared one (the Debian package)"
+bench/eval_cli.py "$build/bench/eval_static_runtime" "$build/bench/eval_shared_runtime"
 
 echo
 echo "== zorbel3-eval: a paste into an interactive session, syncs and time per line with the history on and off"

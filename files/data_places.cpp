@@ -4,12 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "file_names.h"
 #include "user_folders.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Tests that run the built programs point ZORBEL3_CONFIG_FOLDER at a folder of
+// their own, so that the starting files an administrator put on the machine
+// they run on cannot change their outcome.
+std::string ConfigFolder() {
+  const char *folder = std::getenv("ZORBEL3_CONFIG_FOLDER");
+  return folder != nullptr && *folder != '\0' ? folder : ZORBEL3_CONFIG_FOLDER;
+}
+
+}  // namespace
 
 const PlaceRule kPlaceRule = {
 #ifdef ZORBEL3_FILES_PER_USER
@@ -18,7 +31,7 @@ const PlaceRule kPlaceRule = {
     false,
 #endif
     ZORBEL3_INSTALLED_PROGRAM_FOLDER,
-    ZORBEL3_CONFIG_FOLDER,
+    ConfigFolder(),
 };
 
 namespace {

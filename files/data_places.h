@@ -28,6 +28,7 @@ struct PlaceRule {
   // Every user's starting files in a build for every user ("/etc/zorbel3").
   std::string ConfigFolder;
 };
+// The build's rule; tests move its ConfigFolder with ZORBEL3_CONFIG_FOLDER.
 extern const PlaceRule kPlaceRule;
 
 // What decides the place of the files, as found when the window starts.

@@ -22,7 +22,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}" "${check_packages[@]}"
-  libgmock-dev valgrind
+  libgmock-dev libbenchmark-dev valgrind
   xvfb xauth xdotool x11-utils
   openbox xfwm4 metacity mutter xwayland dbus
   dbus-daemon dbus-x11 at-spi2-core libgail-common libatk-adaptor
@@ -31,7 +31,7 @@ test_packages=(
   clang libclang-rt-14-dev
   gnome-themes-extra gnome-accessibility-themes numix-gtk-theme
   desktop-file-utils appstream man-db bc strace locales
-  git debhelper lintian autopkgtest python3-debian
+  git debhelper lintian autopkgtest python3-debian mmdebstrap
 )
 
 case "${1:-}" in

@@ -246,6 +246,8 @@ class InteractiveTest(unittest.TestCase):
             "HOME": self.scratch,
             "XDG_STATE_HOME": self.state,
             "XDG_DATA_HOME": os.path.join(self.scratch, "data"),
+            # The starting files of a build for every user: none but the test's own.
+            "ZORBEL3_CONFIG_FOLDER": os.path.join(self.scratch, "etc"),
             "TERM": "xterm",
             "LANG": "C.UTF-8",
         }
@@ -451,6 +453,17 @@ class InteractiveTest(unittest.TestCase):
             terminal.expect(rb"\r\n-105\r\n")
             with open(registers) as file:
                 self.assertEqual(file.read(), REGISTER_FILE, name)
+
+        # A build for every user gives a user without registers of their own the starting ones.
+        if PER_USER:
+            os.remove(own)
+            starting = os.path.join(self.env["ZORBEL3_CONFIG_FOLDER"], "zorbel3.RAV")
+            os.makedirs(os.path.dirname(starting))
+            with open(starting, "w") as file:
+                file.write(REGISTER_FILE)
+            terminal = Terminal([program, "--no-color"], self.env)
+            self.terminals.append(terminal)
+            terminal.expect(rb", degrees, registers from " + re.escape(starting.encode()) + rb"; ")
 
         # Root's window keeps no files beside an installed program but in root's own folder:
         # once one is there, it is the one read, as the window reads it.

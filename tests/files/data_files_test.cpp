@@ -115,6 +115,8 @@ TEST_F(DataFiles, AFileThatCannotBeReadIsNeverReplaced) {
       },
       testing::ExitedWithCode(0),
       "^" + Literally("Unable to write file \"" + history + "\": it cannot be read (Permission denied), so it is left as it is") + "$");
+  // Readable again for this check, as for its owner without root's privilege.
+  fs::permissions(history, fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(ReadBytes(history), "1234*2 ;kept\n");
   EXPECT_EQ(ReadBytes(registers), "r0\n");
 }

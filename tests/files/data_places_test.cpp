@@ -160,8 +160,9 @@ TEST_F(DataPlacesTest, AFolderEveryoneWritesSendsTheFilesToTheUsersFolder) {
 
 TEST_F(DataPlacesTest, AReadOnlyProgramFolderSendsTheFilesToTheUsersFolder) {
   if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
-  fs::permissions(programFolder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+  // Read-only for its owner too, who is the test user when not root.
+  fs::permissions(programFolder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   std::string own = userFolder_ + "/calc";
   EXPECT_EXIT(ReportPlacesAsTestUser(executable_), testing::ExitedWithCode(0),
               Literally(besideHistory_ + "|" + own + ".SAV|" + besideRegisters_ + "|" + own + ".RAV|" +

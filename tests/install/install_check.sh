@@ -72,7 +72,7 @@ for size in 16 32 48 64 128 256; do
 done
 
 # ---- validators
-launcher="$prefix/share/applications/zorbel3.desktop"
+launcher="$prefix/share/applications/org.zorbel3.zorbel3.desktop"
 report=$(desktop-file-validate "$launcher" 2>&1) || fail "desktop-file-validate: $report"
 [[ -z "$report" ]] || fail "desktop-file-validate: $report"
 quoted=${prefix//\$/\\\\\$}
@@ -164,12 +164,12 @@ DESTDIR="$work/stage" install_into /opt/zorbel3
 staged="$work/stage/opt/zorbel3"
 [[ $(readlink -f "$staged/bin/zorbel3") == "$(readlink -f "$staged/$program_dir/zorbel3")" ]] ||
   fail "the staged bin/zorbel3 does not lead to the staged program"
-grep -qxF "Exec=/opt/zorbel3/$program_dir/zorbel3" "$staged/share/applications/zorbel3.desktop" ||
-  fail "staged launcher's Exec line: $(grep '^Exec=' "$staged/share/applications/zorbel3.desktop")"
+grep -qxF "Exec=/opt/zorbel3/$program_dir/zorbel3" "$staged/share/applications/org.zorbel3.zorbel3.desktop" ||
+  fail "staged launcher's Exec line: $(grep '^Exec=' "$staged/share/applications/org.zorbel3.zorbel3.desktop")"
 # In a folder that every session's PATH holds, the launcher names the command.
 DESTDIR="$work/stage" install_into /usr/local
-grep -qxF "Exec=zorbel3" "$work/stage/usr/local/share/applications/zorbel3.desktop" ||
-  fail "the launcher in /usr/local: $(grep '^Exec=' "$work/stage/usr/local/share/applications/zorbel3.desktop")"
+grep -qxF "Exec=zorbel3" "$work/stage/usr/local/share/applications/org.zorbel3.zorbel3.desktop" ||
+  fail "the launcher in /usr/local: $(grep '^Exec=' "$work/stage/usr/local/share/applications/org.zorbel3.zorbel3.desktop")"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "installation checked"

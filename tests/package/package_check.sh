@@ -76,7 +76,7 @@ want_files=$(cat <<LIST
 ./usr/bin/zorbel3 -> ../lib/zorbel3/zorbel3
 ./usr/bin/zorbel3-eval
 ./usr/lib/zorbel3/zorbel3
-./usr/share/applications/zorbel3.desktop
+./usr/share/applications/org.zorbel3.zorbel3.desktop
 ./usr/share/doc/zorbel3/changelog.gz
 ./usr/share/doc/zorbel3/copyright
 $(for size in 16 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/zorbel3.png"; done)
@@ -93,7 +93,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libgtk2.0-0* && "$depends" == *libedit2* ]] ||
   fail "Depends lacks the libraries found by shlibdeps or the line editor: $depends"
 [[ "$(dpkg-deb -f "$deb" Section)" == math ]] || fail "the package's section: $(dpkg-deb -f "$deb" Section)"
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/zorbel3.desktop | grep -qxF 'Exec=zorbel3' ||
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/org.zorbel3.zorbel3.desktop | grep -qxF 'Exec=zorbel3' ||
   fail "the launcher does not start the command zorbel3"
 grep -qx 'Testsuite: autopkgtest' "$work/zorbel3_${version}.dsc" || fail "the source package names no autopkgtest"
 
