@@ -30,7 +30,7 @@ test_packages=(
   orca speech-dispatcher python3-speechd gir1.2-wnck-3.0 wmctrl procps
   clang libclang-rt-14-dev
   gnome-themes-extra gnome-accessibility-themes numix-gtk-theme
-  desktop-file-utils appstream man-db bc strace locales
+  desktop-file-utils appstream man-db bc strace
   git debhelper lintian autopkgtest python3-debian mmdebstrap
 )
 
