@@ -135,3 +135,15 @@ bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &l
   ::waitpid(saver, &status, 0);
   return WIFEXITED(status);
 }
+
+std::string Joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> Numbered(const std::string &text, int count) {
+  std::vector<std::string> lines;
+  for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
+  return lines;
+}

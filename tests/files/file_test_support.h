@@ -60,6 +60,18 @@ private:
 // every user, as a distribution's, runs them too.
 inline const PlaceRule kBesideTheProgram{false, "lib/zorbel3", ""};
 
+// The bytes of a text file of `lines`, each ended by a line feed.
+std::string Joined(const std::vector<std::string> &lines);
+
+// Some megabytes that take a save a moment to write, for a crash in the
+// middle of it: long lines, fewer to make and compare, as the sanitized build
+// does it slowly.
+inline constexpr int kCrashLines = 30000;
+inline const std::string kOldCrashLine = "old " + std::string(100, '-') + " ";
+inline const std::string kNewCrashLine = "391401401*2+" + std::string(100, '1') + "+";
+// `count` lines: `text` followed by each number from 0.
+std::vector<std::string> Numbered(const std::string &text, int count);
+
 // A crash in the middle of a save in place: the test user saves `lines` over
 // `file` (in a folder that takes no new files) in a child process, with
 // `stateFolder` as XDG_STATE_HOME, and the child is killed `delayUs`

@@ -341,24 +341,6 @@ TEST_F(TextFile, InPlaceSaveOnAFullFileSystemKeepsTheOldFile) {
 
 namespace {
 
-std::string Joined(const Lines &lines) {
-  std::string text;
-  for (const std::string &line : lines) text += line + "\n";
-  return text;
-}
-
-// Some megabytes that take the save a moment to write, in long lines: fewer
-// to make and compare, as the sanitized build does it slowly.
-constexpr int kLines = 30000;
-const std::string kOldLine = "old " + std::string(100, '-') + " ";
-const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
-
-Lines Numbered(const std::string &text, int count) {
-  Lines lines;
-  for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
-  return lines;
-}
-
 // As the next start does, as the user whose copy it is: true when the old
 // contents were put back.
 bool PutBackAsTestUser(const std::string &file) {
@@ -380,8 +362,8 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   fs::create_directory(state);
   ASSERT_TRUE(GiveToTestUser(state));
   ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
-  const Lines newLines = Numbered(kNewLine, kLines);
-  const std::string oldBytes = Joined(Numbered(kOldLine, kLines)), newBytes = Joined(newLines);
+  const Lines newLines = Numbered(kNewCrashLine, kCrashLines);
+  const std::string oldBytes = Joined(Numbered(kOldCrashLine, kCrashLines)), newBytes = Joined(newLines);
   WriteBytes(file, oldBytes);
   ASSERT_TRUE(GiveToTestUser(file));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |

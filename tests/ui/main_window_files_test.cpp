@@ -51,12 +51,6 @@ protected:
   std::unique_ptr<TForm1> form_;
 };
 
-std::string Joined(const Lines &lines) {
-  std::string text;
-  for (const std::string &line : lines) text += line + "\n";
-  return text;
-}
-
 TEST_F(WindowFilesTest, HistoryAndRegistersSurviveARestart) {
   const Lines history = {"sin(30°)²+π;half", "12°30'", "2*21"};
   Lines registers(10, " 0.0000000000000000E+0000    ");
@@ -202,18 +196,6 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
   }
 }
 
-// Some megabytes that take the save a moment to write, in long lines: fewer
-// to make and compare, as the sanitized build does it slowly.
-constexpr int kLines = 30000;
-const std::string kOldLine = "old " + std::string(100, '-') + " ";
-const std::string kNewLine = "391401401*2+" + std::string(100, '1') + "+";
-
-Lines Numbered(const std::string &text, int count) {
-  Lines lines;
-  for (int n = 0; n < count; ++n) lines.push_back(text + std::to_string(n));
-  return lines;
-}
-
 // A crash cut off a save over the history file in place (its folder takes no
 // new files), leaving it neither old nor new: the next window starts with
 // the old contents put back and says so where results are shown.
@@ -226,8 +208,8 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   ASSERT_TRUE(GiveToTestUser(state));
   executable_ = closed + "/zorbel3";
   historyFile_ = closed + "/zorbel3.SAV";
-  const std::string oldBytes = Joined(Numbered(kOldLine, kLines));
-  const Lines newLines = Numbered(kNewLine, kLines);
+  const std::string oldBytes = Joined(Numbered(kOldCrashLine, kCrashLines));
+  const Lines newLines = Numbered(kNewCrashLine, kCrashLines);
   WriteBytes(historyFile_, oldBytes);
   ASSERT_TRUE(GiveToTestUser(historyFile_));
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -246,7 +228,7 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   EXPECT_EQ(form_->Edit1.Text(), "Crash while saving \"" + historyFile_ + "\": its previous contents were put back");
   EXPECT_EQ(form_->Edit1.FontColor(), kRed);
   EXPECT_EQ(ReadBytes(historyFile_), oldBytes);
-  EXPECT_EQ(History().front(), kOldLine + "0");
+  EXPECT_EQ(History().front(), kOldCrashLine + "0");
   EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "the copy is left";
 }
 
