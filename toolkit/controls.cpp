@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "form_look.h"
 #include "handler_error.h"
 #include "pictures.h"
 #include "screen_scale.h"
@@ -40,14 +41,6 @@ unsigned KeyCode(guint keyval) {
 unsigned ShiftOf(guint state) {
   return ((state & GDK_SHIFT_MASK) ? kShift : 0u) | ((state & GDK_CONTROL_MASK) ? kCtrl : 0u) |
          ((state & GDK_MOD1_MASK) ? kAlt : 0u);
-}
-
-GdkColor ToGdk(Color color) {
-  GdkColor gdk{};
-  gdk.red = static_cast<guint16>(color.r * 257);
-  gdk.green = static_cast<guint16>(color.g * 257);
-  gdk.blue = static_cast<guint16>(color.b * 257);
-  return gdk;
 }
 
 Color FromGdk(const GdkColor &gdk) {

@@ -61,14 +61,6 @@ constexpr GtkStateType kStates[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STAT
 constexpr const char *kStateNames[] = {"NORMAL", "ACTIVE", "PRELIGHT", "SELECTED", "INSENSITIVE"};
 static_assert(std::size(kStates) == std::size(kStateNames));
 
-GdkColor ToGdk(Color color) {
-  GdkColor gdk{};
-  gdk.red = static_cast<guint16>(color.r * 257);
-  gdk.green = static_cast<guint16>(color.g * 257);
-  gdk.blue = static_cast<guint16>(color.b * 257);
-  return gdk;
-}
-
 // GTK's own colours and line widths, which no theme changes: a style fresh
 // from the toolkit has them before any rc file is applied.
 std::string ColorLines(const GtkStyle *own, std::optional<Color> color, double scale) {
@@ -157,6 +149,14 @@ std::string PropertyLines(const GtkStyle *own, double scale) {
 }
 
 }  // namespace
+
+GdkColor ToGdk(Color color) {
+  GdkColor gdk{};
+  gdk.red = static_cast<guint16>(color.r * 257);
+  gdk.green = static_cast<guint16>(color.g * 257);
+  gdk.blue = static_cast<guint16>(color.b * 257);
+  return gdk;
+}
 
 std::span<const ThemeLength> ScaledLengths() { return kScaledLengths; }
 

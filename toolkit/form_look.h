@@ -23,6 +23,9 @@
 // scale, in the program's windows and in the theme's styles for the rest
 // (tooltips, drop-down lists, the error box); padding stays as it is, as the
 // design's texts were fitted to it.
+// A form's colour as GTK takes it.
+GdkColor ToGdk(Color color);
+
 struct ThemeLength {
   GType (*kind)();    // of widget that has the style property
   const char *owner;  // the class that defines it
