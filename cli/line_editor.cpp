@@ -121,6 +121,17 @@ constexpr KeyBinding kBindings[] = {
 // Ctrl-C turned from a signal into a second line end, so that the line typed can be dropped
 // and an empty one can end the session, as with libedit. The terminal's settings come back
 // when the session ends, and whenever a signal stops or ends the program meanwhile.
+// Lets a caught signal take its own action now, from its handler: Ctrl-Z stops the program,
+// and the handler goes on once it is continued; any other signal here ends it.
+void TakeDefaultAction(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+}
+
 class PlainTerminal {
 public:
   PlainTerminal() {
@@ -198,12 +209,7 @@ private:
   static void OnSignal(int signal) {
     int error = errno;
     Apply(active_->original_);
-    std::signal(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
+    TakeDefaultAction(signal);
     Catch(signal);
     Apply(active_->ours_);
     errno = error;
@@ -262,12 +268,7 @@ void CatchSignal(int signal, void (*handler)(int), int flags) {
 void OnPasteSignal(int signal) {
   int error = errno;
   if (readingLine) WriteTerminal(kBracketedPasteOff);
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
+  TakeDefaultAction(signal);
   CatchSignal(signal, &OnPasteSignal, SA_RESTART);
   if (readingLine) WriteTerminal(kBracketedPasteOn);
   errno = error;
