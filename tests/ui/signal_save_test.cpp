@@ -10,8 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +72,20 @@ std::vector<std::pair<Window, std::string>> ShownWindowsOf(pid_t pid) {
   if (children) XFree(children);
   return shown;
 }
+
+// Whatever fails, a process the test started does not outlive it.
+class KilledAtEnd {
+public:
+  explicit KilledAtEnd(pid_t pid) : pid_(pid) {}
+  ~KilledAtEnd() {
+    if (kill(pid_, SIGKILL) == 0) waitpid(pid_, nullptr, 0);
+  }
+  KilledAtEnd(const KilledAtEnd &) = delete;
+  KilledAtEnd &operator=(const KilledAtEnd &) = delete;
+
+private:
+  pid_t pid_;
+};
 
 Window WaitForWindow(pid_t pid, const std::string &caption) {
   Window found = 0;
@@ -282,17 +294,13 @@ TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
     });
     _exit(0);
   }
-  std::unique_ptr<void, std::function<void(void *)>> saverEnder(&saver, [saver](void *) {
-    if (kill(saver, SIGKILL) == 0) waitpid(saver, nullptr, 0);
-  });
+  KilledAtEnd saverEnder(saver);
   int status = 0;
   ASSERT_EQ(waitpid(saver, &status, WUNTRACED), saver);
   ASSERT_TRUE(WIFSTOPPED(status)) << "the saver did not stop holding the lock";
 
   pid_t child = StartProgram(program, dir / "stderr");
-  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
-    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
-  });
+  KilledAtEnd ender(child);
   Window window = WaitForWindow(child, kCaption);
   ASSERT_NE(window, 0u);
   TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
@@ -333,9 +341,7 @@ TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
   ASSERT_TRUE(held.Held());
 
   pid_t child = StartProgram(program, dir / "stderr");
-  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
-    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
-  });
+  KilledAtEnd ender(child);
   Window window = WaitForWindow(child, kCaption);
   ASSERT_NE(window, 0u);
   TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
@@ -366,9 +372,7 @@ TEST(SignalSave, WithoutAHomeTheFirstCloseSaysThatNothingIsKept) {
 
   pid_t child = StartProgram(program, dir / "stderr", true);
   // Whatever fails, the program does not outlive the test.
-  std::unique_ptr<void, std::function<void(void *)>> ender(&child, [child](void *) {
-    if (kill(child, SIGKILL) == 0) waitpid(child, nullptr, 0);
-  });
+  KilledAtEnd ender(child);
   Window window = WaitForWindow(child, kCaption);
   ASSERT_NE(window, 0u);
   SendClose(window);
