@@ -61,16 +61,23 @@ bool ScalesWithScreen(const GParamSpec *spec) {
   return false;
 }
 
-// The kinds of widget in the forms that draw with style properties, their
-// inner parts too; the rest draw with GtkWidget's alone. A theme may set a
-// property for a kind below the one that defines it ("GtkScrollbar::
-// slider-width", "GtkRadioButton::indicator-size"), and GTK takes the
-// setting of the nearest kind: each kind gets every property it has under
-// its own name.
-constexpr GType (*kFormKinds[])() = {
-    gtk_widget_get_type,         gtk_entry_get_type,           gtk_combo_box_get_type,  gtk_arrow_get_type,
-    gtk_button_get_type,         gtk_toggle_button_get_type,   gtk_check_button_get_type, gtk_radio_button_get_type,
-    gtk_scrolled_window_get_type, gtk_vscrollbar_get_type,     gtk_tree_view_get_type,  gtk_text_view_get_type,
+// The kinds of widget in the forms that draw with style properties of their
+// own or of their classes below GtkWidget, their inner parts too; GtkWidget's
+// own go under its name, and again under the names of the kinds that draw a
+// caret, for which themes set the caret's look. A theme may set a property
+// for a kind below the class that defines it ("GtkScrollbar::slider-width",
+// "GtkRadioButton::indicator-size", "GtkEntry::cursor-aspect-ratio"), and
+// GTK takes the setting of the nearest kind: each kind gets its properties
+// under its own name.
+struct FormKind {
+  GType (*kind)();
+  bool widgetsOwn;  // GtkWidget's own properties too
+};
+constexpr FormKind kFormKinds[] = {
+    {gtk_widget_get_type, true},          {gtk_entry_get_type, true},         {gtk_text_view_get_type, true},
+    {gtk_combo_box_get_type, false},      {gtk_arrow_get_type, false},        {gtk_button_get_type, false},
+    {gtk_toggle_button_get_type, false},  {gtk_check_button_get_type, false}, {gtk_radio_button_get_type, false},
+    {gtk_scrolled_window_get_type, false}, {gtk_vscrollbar_get_type, false},  {gtk_tree_view_get_type, false},
 };
 
 // Padding that GTK's drawing takes when the property is unset, where its
@@ -174,15 +181,17 @@ std::string DefaultValue(const GParamSpec *spec, const std::string &name, const 
 
 std::string PropertyLines(const GtkStyle *own, double scale) {
   std::string lines;
-  for (auto kind : kFormKinds) {
-    gpointer widgetClass = g_type_class_ref(kind());
+  for (const FormKind &form : kFormKinds) {
+    const GType kind = form.kind();
+    gpointer widgetClass = g_type_class_ref(kind);
     guint count = 0;
     GParamSpec **specs = gtk_widget_class_list_style_properties(GTK_WIDGET_CLASS(widgetClass), &count);
     for (guint i = 0; i < count; ++i) {
+      if (specs[i]->owner_type == GTK_TYPE_WIDGET && !form.widgetsOwn) continue;
       std::string owned = std::string(g_type_name(specs[i]->owner_type)) + "::" + specs[i]->name;
       std::string value = DefaultValue(specs[i], owned, own, scale);
       if (value.empty()) continue;
-      lines += "  " + std::string(g_type_name(kind())) + "::" + specs[i]->name + " = " + value + "\n";
+      lines += "  " + std::string(g_type_name(kind)) + "::" + specs[i]->name + " = " + value + "\n";
     }
     g_free(specs);
     g_type_class_unref(widgetClass);
