@@ -100,8 +100,18 @@ int BorderDefaultWidth(std::string_view property) {
 }
 
 // Colours that GTK's drawing takes from the style when the property is
-// unset: a list's rows stand on the fields' background.
-constexpr std::string_view kBaseColored[] = {"GtkTreeView::even-row-color", "GtkTreeView::odd-row-color"};
+// unset: a list's rows stand on the fields' background, and a caret has the
+// colour of GTK's text (a field of the forms that shows its text in another
+// colour keeps that caret).
+struct StyleColor {
+  std::string_view property;
+  GdkColor (GtkStyle::*field)[5];  // of which the NORMAL state's
+};
+constexpr StyleColor kStyleColored[] = {
+    {"GtkTreeView::even-row-color", &GtkStyle::base},
+    {"GtkTreeView::odd-row-color", &GtkStyle::base},
+    {"GtkWidget::cursor-color", &GtkStyle::text},
+};
 
 constexpr GtkStateType kStates[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT, GTK_STATE_SELECTED,
                                     GTK_STATE_INSENSITIVE};
@@ -169,8 +179,8 @@ std::string DefaultValue(const GParamSpec *spec, const std::string &name, const 
   } else if (type == G_TYPE_STRING) {
     if (const char *string = g_value_get_string(&value)) text = Quoted(string);
   } else if (type == GDK_TYPE_COLOR) {
-    for (std::string_view colored : kBaseColored)
-      if (colored == name) text = "\"" + RcColor(own->base[GTK_STATE_NORMAL]) + "\"";
+    for (const StyleColor &colored : kStyleColored)
+      if (colored.property == name) text = "\"" + RcColor((own->*colored.field)[GTK_STATE_NORMAL]) + "\"";
   } else if (type == GTK_TYPE_BORDER) {
     for (const BorderDefault &border : kBorderDefaults)
       if (border.property == name) text = Border(Uniform(border.width));
