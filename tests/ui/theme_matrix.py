@@ -179,7 +179,10 @@ def ink_room(pixels):
     drawn along the whole box and whatever touches its edge, as the corners
     that a rounded frame leaves to what lies behind."""
     h, w = len(pixels), len(pixels[0])
-    background = collections.Counter(p for row in pixels for p in row).most_common(1)[0][0]
+    # Two rows in from the top and the bottom, inside a frame and beyond the
+    # text: the background, also where it is a gradient and large letters
+    # take more pixels than any one of its colours.
+    background = collections.Counter(pixels[2] + pixels[h - 3]).most_common(1)[0][0]
     text = max((p for row in pixels for p in row), key=lambda p: contrast(p, background))
     least = contrast(text, background) ** 0.5
     ink = {(x, y) for y in range(h) for x in range(w) if contrast(pixels[y][x], background) >= least}
