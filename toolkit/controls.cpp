@@ -240,20 +240,25 @@ GtkWidget *NewEntryCombo(GtkListStore *store) {
 }
 }  // namespace
 
-TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(ItemList::NewStore())) {}
+TComboBox::TComboBox(const ControlRow &row, double scale)
+    : TComboBox(row, NewEntryCombo(ItemList::NewStore()), scale) {}
 
-TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
+TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo, double scale)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
       items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(combo))))) {
   if (!row.accessibleName.empty()) NameAccessible(combo, row.accessibleName);
   // The drop-down list opens in a window of its own, beyond the reach of the
-  // window's styles: its items get the entry line's font here.
-  if (!row.font.family.empty()) {
-    GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
-    for (GList *cell = cells; cell; cell = cell->next)
-      g_object_set(cell->data, "font", PangoFontName(row.font).c_str(), nullptr);
-    g_list_free(cells);
+  // window's styles: its items get the entry line's font here, and the room
+  // around them at the scale.
+  GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+  for (GList *cell = cells; cell; cell = cell->next) {
+    auto *renderer = GTK_CELL_RENDERER(cell->data);
+    if (!row.font.family.empty()) g_object_set(renderer, "font", PangoFontName(row.font).c_str(), nullptr);
+    gint xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
+    gtk_cell_renderer_set_padding(renderer, ToScreenPixels(xpad, scale), ToScreenPixels(ypad, scale));
   }
+  g_list_free(cells);
   SetText(row.text);
 }
 

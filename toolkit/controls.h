@@ -103,7 +103,7 @@ protected:
 
 class TComboBox : public TControl {
 public:
-  explicit TComboBox(const ControlRow &row);
+  TComboBox(const ControlRow &row, double scale);
   std::string Text() const;
   void SetText(std::string_view text);
   ItemList &Items() { return *items_; }
@@ -113,7 +113,7 @@ protected:
   void ConnectEvent(ControlEvent event) override;
 
 private:
-  TComboBox(const ControlRow &row, GtkWidget *combo);
+  TComboBox(const ControlRow &row, GtkWidget *combo, double scale);
 
   std::unique_ptr<ItemList> items_;
 };

@@ -95,70 +95,25 @@ std::string ControlStyle(std::string_view form, const ControlRow &row) {
   if (row.background) body += "  base[NORMAL] = \"" + Hex(*row.background) + "\"\n";
   if (body.empty()) return {};
   return "style \"" + style + "\" {\n" + body + "}\nwidget \"" + Copy(form) + ".*." + Copy(row.name) +
-         "*\" style \"" + style + "\"\n";
+         "*\" style : highest \"" + style + "\"\n";
 }
+
+// One look for every form, and each form's colour and font above it.
+constexpr std::string_view kFormLook = "form look";
+
+std::string FormLook(double scale) { return "style \"" + Copy(kFormLook) + "\" {\n" + FormLookStyle(scale) + "}\n"; }
 
 std::string FormStyles(const FormDescription &description, double scale) {
   const FormRow form = ScaledForm(description.form, scale);
-  std::string body = FormLookStyle(form.color, scale);
+  const std::string name = Copy(form.name);
+  std::string body;
+  if (form.color) body += "  bg[NORMAL] = \"" + Hex(*form.color) + "\"\n";
   if (!form.font.family.empty()) body += "  font_name = \"" + PangoFontName(form.font) + "\"\n";
-  std::string styles = "style \"" + Copy(form.name) + "\" {\n" + body + "}\n";
-  styles += "widget \"" + Copy(form.name) + "*\" style \"" + Copy(form.name) + "\"\n";
+  std::string styles = "widget \"" + name + "*\" style : highest \"" + Copy(kFormLook) + "\"\n";
+  styles += "style \"" + name + "\" {\n" + body + "}\nwidget \"" + name + "*\" style : highest \"" + name + "\"\n";
   for (const ControlRow &row : description.controls) styles += ControlStyle(form.name, ScaledRow(row, scale));
   return styles;
 }
-
-// The kinds of widget whose borders and frames the theme draws as wide as
-// their style's thickness: every kind the windows, their tooltips, drop-down
-// lists and the error box are made of.
-constexpr GType (*kBorderedKinds[])() = {
-    gtk_window_get_type,       gtk_entry_get_type,         gtk_button_get_type,    gtk_toggle_button_get_type,
-    gtk_check_button_get_type, gtk_radio_button_get_type,  gtk_frame_get_type,     gtk_scrolled_window_get_type,
-    gtk_tree_view_get_type,    gtk_text_view_get_type,     gtk_vscrollbar_get_type, gtk_menu_get_type,
-    gtk_menu_item_get_type,
-};
-
-// The style the theme gives every widget of the kind.
-GtkStyle *ThemeStyle(GType kind) {
-  GtkStyle *style = gtk_rc_get_style_by_paths(gtk_settings_get_default(), nullptr, nullptr, kind);
-  return style ? style : gtk_widget_get_default_style();
-}
-
-int ThemeValue(const ThemeLength &length) {
-  GType kind = length.kind();
-  gint value = 0;
-  gtk_style_get(ThemeStyle(kind), kind, length.property, &value, nullptr);
-  return value;
-}
-
-// For every widget of the program, the error box and drop-down lists too.
-// A line of the theme's, scaled and rounded, stays at least a pixel wide, as
-// no scale is below 1.
-std::string ThemeLengthStyles(double scale) {
-  std::string body;
-  for (const ThemeLength &length : ScaledLengths())
-    body += "  " + Copy(length.owner) + "::" + Copy(length.property) + " = " +
-            std::to_string(ToScreenPixels(ThemeValue(length), scale)) + "\n";
-  return "style \"scaled theme\" {\n" + body + "}\nwidget \"*\" style \"scaled theme\"\n";
-}
-
-// The thickness is a field of the style, not a property: each kind gets a
-// style of its own, matched by its class path, which leaves the theme's own
-// class styles as the theme wrote them, to be read again at another scale.
-std::string BorderStyles(double scale) {
-  std::string styles;
-  for (auto kind : kBorderedKinds) {
-    const GtkStyle *theme = ThemeStyle(kind());
-    std::string name = g_type_name(kind());
-    styles += "style \"scaled " + name + "\" {\n  xthickness = " +
-              std::to_string(ToScreenPixels(theme->xthickness, scale)) +
-              "\n  ythickness = " + std::to_string(ToScreenPixels(theme->ythickness, scale)) + "\n}\n" +
-              "widget_class \"*" + name + "\" style \"scaled " + name + "\"\n";
-  }
-  return styles;
-}
-
-std::string ThemeStyles(double scale) { return ThemeLengthStyles(scale) + BorderStyles(scale); }
 
 // The program's own setting, above the desktop's and the theme's.
 void SetFontResolution(double scale) {
@@ -358,7 +313,7 @@ GtkWidget *TForm::ClientAreaOf(std::string_view parent) const {
 
 std::unique_ptr<TControl> TForm::NewControl(const ControlRow &row) const {
   switch (row.kind) {
-    case ControlKind::ComboBox: return std::make_unique<TComboBox>(row);
+    case ControlKind::ComboBox: return std::make_unique<TComboBox>(row, scale_);
     case ControlKind::Edit: return std::make_unique<TEdit>(row);
     case ControlKind::GroupBox: return std::make_unique<TGroupBox>(row);
     case ControlKind::CheckBox: return std::make_unique<TCheckBox>(row);
@@ -591,13 +546,16 @@ void TApplication::ApplyFormStyles(std::initializer_list<const FormDescription *
 
 // Parsed again, the styles of a name replace the earlier ones for the windows
 // built afterwards. The theme's lengths are its own at scale 1: they need
-// saying only once another scale has changed them. The forms' own look comes
-// after them, so that theirs holds in the windows.
+// saying only once another scale has changed them. The forms' own look holds
+// in their windows above every rule of the theme's, its priority the highest
+// and its rules the more particular, by the forms' names.
 void TApplication::ParseStyles() {
   DrawBevelsAtTheirThickness();
+  DrawThicknessAtScale(scale_);
   std::string styles;
   themeScaled_ = themeScaled_ || scale_ != kSmallestScale;
-  if (themeScaled_) styles += ThemeStyles(scale_);
+  if (themeScaled_) styles += ScaledThemeStyle(scale_);
+  styles += FormLook(scale_);
   for (const FormDescription *form : styledForms_) styles += FormStyles(*form, scale_);
   gtk_rc_parse_string(styles.c_str());
   ProgramFittedFonts().Keep();

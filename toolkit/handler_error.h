@@ -19,6 +19,10 @@ inline constexpr const char *kEndProgramLabel = "_End program";
 // well as above the main window it covers.
 GtkWindow *BoxOwner();
 
+// A message box of the program's with GTK's icon of that name, the icon and
+// the room around the box's texts at the scale.
+void LayOutAtScale(GtkWidget *box, const char *stockIcon);
+
 // Runs one event handler; returns false when it ended with an error, which
 // has then been reported.
 template <class Handler>

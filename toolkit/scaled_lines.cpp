@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen_scale.h"
+
 namespace {
 
 using DrawShadow = void (*)(GtkStyle *, GdkWindow *, GtkStateType, GtkShadowType, GdkRectangle *, GtkWidget *,
@@ -16,6 +18,10 @@ DrawShadow toolkitDrawShadow = nullptr;
 DrawShadowGap toolkitDrawShadowGap = nullptr;
 DrawIndicator toolkitDrawCheck = nullptr;
 DrawIndicator toolkitDrawOption = nullptr;
+
+using InitFromRc = void (*)(GtkStyle *, GtkRcStyle *);
+InitFromRc toolkitInitFromRc = nullptr;
+double thicknessScale = 1;
 
 // The two lines of a bevel, outer then inner, each with the colour of its
 // top and left edges and that of its bottom and right edges, as GTK draws
@@ -140,7 +146,32 @@ void DrawOptionAtThickness(GtkStyle *style, GdkWindow *window, GtkStateType stat
     OutlineIndicator(Indicator::Option, style, window, state, area, x, y, width, height);
 }
 
+void InitFromRcAtScale(GtkStyle *style, GtkRcStyle *rcStyle) {
+  toolkitInitFromRc(style, rcStyle);
+  style->xthickness = ToScreenPixels(style->xthickness, thicknessScale);
+  style->ythickness = ToScreenPixels(style->ythickness, thicknessScale);
+}
+
+// A theme engine's kind of style whose class was made before takes GTK's
+// way of making a style with it; an engine's own way calls GTK's.
+void InitAtScaleFrom(GType kind) {
+  auto *styleClass = static_cast<GtkStyleClass *>(g_type_class_peek(kind));
+  if (!styleClass) return;
+  if (styleClass->init_from_rc == toolkitInitFromRc) styleClass->init_from_rc = &InitFromRcAtScale;
+  guint count = 0;
+  GType *kinds = g_type_children(kind, &count);
+  for (guint i = 0; i < count; ++i) InitAtScaleFrom(kinds[i]);
+  g_free(kinds);
+}
+
 }  // namespace
+
+void DrawThicknessAtScale(double scale) {
+  thicknessScale = scale;
+  if (toolkitInitFromRc) return;
+  toolkitInitFromRc = static_cast<GtkStyleClass *>(g_type_class_ref(GTK_TYPE_STYLE))->init_from_rc;
+  InitAtScaleFrom(GTK_TYPE_STYLE);
+}
 
 void DrawBevelsAtTheirThickness() {
   if (toolkitDrawShadow) return;

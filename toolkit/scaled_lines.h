@@ -9,3 +9,9 @@
 // as thick as one such line; a border of two pixels or less is drawn by GTK
 // as before. Installing again changes nothing.
 void DrawBevelsAtTheirThickness();
+
+// A style's border (its xthickness and ythickness) is a length of the
+// design, the theme's or GTK's own: every style GTK makes from the rc files
+// after this call has it at the scale, whatever rule gave it, the tooltips'
+// padding and the menus' rows too.
+void DrawThicknessAtScale(double scale);

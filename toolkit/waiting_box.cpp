@@ -34,6 +34,7 @@ void WaitingBox::Show() {
                                 message_.c_str());
   gtk_window_set_title(GTK_WINDOW(box_), kBoxTitle);
   gtk_window_set_keep_above(GTK_WINDOW(box_), TRUE);
+  LayOutAtScale(box_, GTK_STOCK_DIALOG_INFO);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box_), "%s", detail_.c_str());
   gtk_dialog_add_button(GTK_DIALOG(box_), kEndProgramLabel, GTK_RESPONSE_CLOSE);
   // Closing the box ends the program too: nothing else would end the wait.

@@ -4,7 +4,12 @@ names, widened to show every control, with a result shown. For every control
 with a text, read over AT-SPI: the text's extents lie inside the control less
 its border (GTK's 2 pixels at the scale), and on a screenshot the text's
 darkest or lightest pixel stands at least 4.5:1 (WCAG's contrast ratio)
-against the background that most of the text's box shows.
+against the background that most of the text's box shows. The check boxes
+and radio buttons are pixel for pixel those under GTK's plain look at the
+same scale, and the help window's scroll bar is GTK's own at scales 1, 2 and
+3. What the theme draws grows with the scale: at 2, the room round a
+tooltip's text on the screen and the height of a row of the history's
+drop-down are twice those at 1.
 Usage: theme_matrix.py THEME PROGRAM; exits 1 naming every fault."""
 import collections
 import os
@@ -34,6 +39,20 @@ EXPECTED = {"expression", "result", "dot or comma", "degrees", "radians", "trig"
             " 3.1415926535897931E+0000    pi", "-2.7182818284590451E-0012    e"}
 TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
               pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL)
+# The check boxes and the groups of radio buttons, by their accessible names.
+TOGGLES = (("dot or comma", pyatspi.ROLE_CHECK_BOX), ("help", pyatspi.ROLE_CHECK_BOX),
+           ("trig", pyatspi.ROLE_PANEL), ("mode", pyatspi.ROLE_PANEL))
+# GTK's own vertical scroll bar: a slider of 14 pixels and a trough border of
+# 1 on either side.
+GTK_SCROLL_BAR = 16
+HELP_CAPTION = "Help to Zorbel 3"
+# At twice the size a font's height, or where a glyph's ink begins, may come
+# out a pixel or two from twice.
+SLACK = 2
+GTK_PLAIN_LOOK = {"GTK2_RC_FILES": "/dev/null"}
+
+d = display.Display()
+root = d.screen().root
 
 
 def luminance(rgb):
@@ -50,8 +69,7 @@ def contrast(a, b):
 
 
 def screen_pixels(x, y, w, h):
-    d = display.Display()
-    image = d.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+    image = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
     data, stride = image.data, len(image.data) // h
     return [[(data[r * stride + 4 * c + 2], data[r * stride + 4 * c + 1], data[r * stride + 4 * c])
              for c in range(w)] for r in range(h)]
@@ -124,44 +142,220 @@ def enter(app, expression, result, text, shown):
     time.sleep(0.3)
 
 
-def run(theme, program, scale, faults):
-    env = dict(os.environ, GDK_SCALE=str(scale))
-    process = subprocess.Popen([program], env=env, cwd="/", stderr=subprocess.PIPE, text=True)
-    try:
-        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid),
-                              "--name", "^" + CAPTION + "$"], capture_output=True, text=True, timeout=10).stdout
-        window = out.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-        subprocess.run(["xdotool", "windowsize", "--sync", window, str(1330 * scale), str(150 * scale)], check=True)
+def extents(acc):
+    return tuple(acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+def popups():
+    """The menus and tooltips shown: windows kept from the window manager."""
+    shown = {}
+    for window in root.query_tree().children:
+        try:
+            attributes, geometry = window.get_attributes(), window.get_geometry()
+        except Exception:  # gone meanwhile
+            continue
+        if attributes.map_state == X.IsViewable and attributes.override_redirect and geometry.width > 20:
+            shown[window.id] = (geometry.x, geometry.y, geometry.width, geometry.height)
+    return shown
+
+
+def point_at(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+
+def drawn(box):
+    """The pixels of a box on the screen once two looks agree."""
+    pixels = screen_pixels(*box)
+    while (again := screen_pixels(*box)) != pixels:
+        time.sleep(0.1)
+        pixels = again
+    return pixels
+
+
+def ink_room(pixels):
+    """The room on each side (left, top, right, bottom) between a box's edges
+    and its text: the pixels that stand out from the background by at least
+    half the text's contrast, counted as a ratio, less a frame: the lines
+    drawn along the whole box and whatever touches its edge, as the corners
+    that a rounded frame leaves to what lies behind."""
+    h, w = len(pixels), len(pixels[0])
+    # Two rows in from the top and the bottom, inside a frame and beyond the
+    # text: the background, also where it is a gradient and large letters
+    # take more pixels than any one of its colours.
+    background = collections.Counter(pixels[2] + pixels[h - 3]).most_common(1)[0][0]
+    text = max((p for row in pixels for p in row), key=lambda p: contrast(p, background))
+    least = contrast(text, background) ** 0.5
+    ink = {(x, y) for y in range(h) for x in range(w) if contrast(pixels[y][x], background) >= least}
+    rows, columns = collections.Counter(y for _, y in ink), collections.Counter(x for x, _ in ink)
+    frame = {(x, y) for x, y in ink if rows[y] > 0.9 * w or columns[x] > 0.9 * h or x in (0, w - 1) or y in (0, h - 1)}
+    reach = list(frame)
+    while reach:
+        x, y = reach.pop()
+        for near in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if near in ink and near not in frame:
+                frame.add(near)
+                reach.append(near)
+    xs, ys = zip(*(ink - frame))
+    return min(xs), min(ys), w - 1 - max(xs), h - 1 - max(ys)
+
+
+def tooltip_room(app):
+    """The room round the text of the check box's tooltip."""
+    before = popups()
+    point_at(*middle(named(app, "dot or comma", pyatspi.ROLE_CHECK_BOX)))
+    tip = atspi_tree.wait_for("a tooltip", lambda: next((box for window, box in popups().items()
+                                                          if window not in before), None))
+    room = ink_room(drawn(tip))
+    point_at(0, 0)
+    atspi_tree.wait_for("the tooltip to go", lambda: tip not in popups().values())
+    return room
+
+
+def row_height(app):
+    """The height of the first row of the history's drop-down."""
+    expression = named(app, "expression", pyatspi.ROLE_TEXT)
+    subprocess.run(["xdotool", "mousemove", *map(str, middle(expression)), "click", "1", "mousemove", "0", "0"],
+                   check=True)
+    subprocess.run(["xdotool", "key", "alt+Down"], check=True)
+    combo = next(a for a in walk(app) if a.getRole() == pyatspi.ROLE_COMBO_BOX)
+    row = atspi_tree.wait_for("the drop-down's rows", lambda: next(
+        (a for a in walk(combo) if a.getRole() == pyatspi.ROLE_MENU_ITEM and showing(a) and extents(a)[3] > 0), None))
+    height = extents(row)[3]
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    atspi_tree.wait_for("the drop-down to close", lambda: not showing(row))
+    return height
+
+
+def toggle_pictures(app):
+    """The check boxes and radio groups as the screen shows them."""
+    point_at(0, 0)
+    return {name: drawn(extents(named(app, name, role))) for name, role in TOGGLES}
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def help_scroll_bar(app):
+    """The width of the help window's scroll bar, the window shown by its
+    check box."""
+    subprocess.run(["xdotool", "mousemove", *map(str, middle(named(app, "help", pyatspi.ROLE_CHECK_BOX))),
+                    "click", "1", "mousemove", "0", "0"], check=True)
+
+    def scroll_bar():
+        for window in walk(app):
+            if window.getRole() == pyatspi.ROLE_FRAME and window.name == HELP_CAPTION and showing(window):
+                return next((a for a in walk(window) if a.getRole() == pyatspi.ROLE_SCROLL_BAR and showing(a)
+                             and extents(a)[2] > 0), None)
+        return None
+
+    return extents(atspi_tree.wait_for("the help window's scroll bar", scroll_bar))[2]
+
+
+def middle(acc):
+    x, y, w, h = extents(acc)
+    return x + w // 2, y + h // 2
+
+
+def named(app, name, role):
+    return next(a for a in walk(app) if a.name == name and a.getRole() == role)
+
+
+class Calculator:
+    """The program at a scale, its window widened if asked, found over
+    AT-SPI; ended when the block ends."""
+
+    def __init__(self, program, scale, look=None, widened=True):
+        self.program, self.scale, self.look, self.widened = program, scale, look or {}, widened
+
+    def __enter__(self):
+        env = dict(os.environ, GDK_SCALE=str(self.scale), **self.look)
+        self.process = subprocess.Popen([self.program], env=env, cwd="/", stderr=subprocess.PIPE, text=True)
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
+                              "--name", "^" + CAPTION + "$"], capture_output=True, text=True, timeout=20).stdout
+        self.window = out.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
         desktop = pyatspi.Registry.getDesktop(0)
         app = atspi_tree.wait_for("the program over AT-SPI", lambda: next(
             (a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-             if a is not None and a.get_process_id() == process.pid), None), prefix="theme matrix: ")
-        expression = atspi_tree.wait_for("the entry line", lambda: next(
+             if a is not None and a.get_process_id() == self.process.pid), None), prefix="theme matrix: ")
+        atspi_tree.wait_for("the entry line", lambda: next(
             (a for a in walk(app) if a.name == "expression" and a.getRole() == pyatspi.ROLE_TEXT), None))
+        return app
+
+    def widen(self):
+        subprocess.run(["xdotool", "windowsize", "--sync", self.window, str(1330 * self.scale),
+                        str(150 * self.scale)], check=True)
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def run(program, scale, faults):
+    """Checks the texts and measures what the theme draws; returns the
+    measures."""
+    seen = {}
+    calculator = Calculator(program, scale)
+    with calculator as app:
+        seen["tooltip"] = tooltip_room(app)
+        seen["row"] = row_height(app)
+        calculator.widen()
+        expression = named(app, "expression", pyatspi.ROLE_TEXT)
         checked = check_texts(app, EXPECTED, scale, faults)
         if checked != EXPECTED:
             faults.append("at scale %d no text read over AT-SPI in %s" % (scale, sorted(EXPECTED - checked)))
+        seen["toggles"] = toggle_pictures(app)
         # A result in blue and an error in red. The marks that a result adds
         # to the two digit fields run past their designed 20 pixels under
         # every theme: they are left out.
-        result = next(a for a in walk(app) if a.name == "result" and a.getRole() == pyatspi.ROLE_TEXT)
+        result = named(app, "result", pyatspi.ROLE_TEXT)
         for text, shown in (("2*3", "6"), ("1/0", "Err")):
             enter(app, expression, result, text, shown)
             check_texts(app, {"expression", "result"}, scale, faults)
-    finally:
-        process.terminate()
-        process.wait(timeout=10)
+        seen["scroll bar"] = help_scroll_bar(app)
+    return seen
+
+
+def plain_toggles(program, scale):
+    calculator = Calculator(program, scale, GTK_PLAIN_LOOK)
+    with calculator as app:
+        calculator.widen()
+        return toggle_pictures(app)
+
+
+def help_scroll_bar_alone(program, scale):
+    with Calculator(program, scale) as app:
+        return help_scroll_bar(app)
+
+
+def compare(seen, plain, faults):
+    one, two = seen[1], seen[2]
+    if any(abs(b - 2 * a) > SLACK for a, b in zip(one["tooltip"], two["tooltip"])):
+        faults.append("the room round a tooltip's text (left, top, right, bottom) is %s at scale 1 and %s at 2"
+                      % (one["tooltip"], two["tooltip"]))
+    if abs(two["row"] - 2 * one["row"]) > SLACK:
+        faults.append("a row of the drop-down is %d pixels high at scale 1 and %d at 2" % (one["row"], two["row"]))
+    for scale, measures in seen.items():
+        if measures["scroll bar"] != GTK_SCROLL_BAR * scale:
+            faults.append("at scale %d the help window's scroll bar is %d pixels wide, not GTK's %d"
+                          % (scale, measures["scroll bar"], GTK_SCROLL_BAR * scale))
+        for name, pixels in measures.get("toggles", {}).items():
+            if pixels != plain[scale][name]:
+                faults.append("at scale %d %r differs from GTK's plain look" % (scale, name))
 
 
 def main():
     theme, program = sys.argv[1:3]
     faults = []
-    for scale in (1, 2):
-        run(theme, program, scale, faults)
+    seen = {scale: run(program, scale, faults) for scale in (1, 2)}
+    seen[3] = {"scroll bar": help_scroll_bar_alone(program, 3)}
+    plain = {scale: plain_toggles(program, scale) for scale in (1, 2)}
+    compare(seen, plain, faults)
     if faults:
         sys.exit("theme matrix under %s:\n  " % theme + "\n  ".join(faults))
-    print("theme matrix: every text whole and readable under %s at scales 1 and 2" % theme)
+    print("theme matrix: every text whole and readable, the checks and radios GTK's own, what the theme draws "
+          "at the scale under %s" % theme)
 
 
 if __name__ == "__main__":
