@@ -559,7 +559,8 @@ class InteractiveTest(unittest.TestCase):
         # The history file cannot be read: it is left alone.
         os.makedirs(os.path.join(self.state, "zorbel3", "eval_history"))
         terminal = self.start(NO_COLOR="1")
-        terminal.expect(rb"zorbel3-eval: cannot read the history file [^\r\n]*\r\n")
+        terminal.expect(
+            rb"zorbel3-eval: history not kept: Unable to write file \"[^\r\n]*/eval_history\": Is a directory\r\n")
         terminal.enter(b"3+3")
         terminal.expect(rb"\r\n6\r\n")
         self.assertTrue(os.path.isdir(os.path.join(self.state, "zorbel3", "eval_history")))
@@ -775,6 +776,27 @@ class InteractiveTest(unittest.TestCase):
         terminal.status = 0
         self.assertEqual(termios.tcgetattr(terminal.fd)[6][termios.VINTR], CTRL_C)
         os.close(terminal.fd)
+
+
+    def test_a_history_file_of_100_mb_delays_nothing(self):
+        """Only its end is read, and it is cut back with the next line."""
+        os.makedirs(os.path.dirname(self.history_path()))
+        with open(self.history_path(), "wb") as file:
+            file.truncate(100 << 20)
+            file.seek(0, os.SEEK_END)
+            file.write(b"\n6*7\n")
+        terminal = self.start(NO_COLOR="1")
+        terminal.expect(rb"(?=> )")
+        with open(f"/proc/{terminal.pid}/io") as io:
+            read = int(next(line.split()[1] for line in io if line.startswith("rchar:")))
+        self.assertLess(read, 4 << 20)
+        terminal.enter(UP)
+        terminal.expect(rb"6\*7\r\n42\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["6*7"])
+        self.assertLess(os.path.getsize(self.history_path()), 1 << 20)
 
 
 class CoprocessTest(unittest.TestCase):
