@@ -195,6 +195,7 @@ TEST_F(EvalTest, DisplayOptionsSetHowResultsAreWritten) {
       {{"--mode", "dotted", "--digits", "2", "1234567.891"}, "1,234,567.89\n"},
       {{"--mode=dotted", "--digits=2", "--comma", "1234567.891"}, "1.234.567,89\n"},
       {{"--mode", "4", "--digits", "2", "--", "-1234.5"}, "-1,234.50\u20ac\n"},
+      {{"--mode", "004", "--digits", "002", "-1234.5"}, "-1,234.50\u20ac\n"},
       {{"--mode", "dollar", "--digits", "2", "--comma", "1234.5"}, "1.234,50\u20ac\n"},
       {{"--mode", "exponential", "--precision", "5", "--digits", "2", "12345.67"}, "1.2346E+04\n"},
       {{"--mode", "fixed", "1/3"}, "0.3333\n"},
@@ -309,36 +310,51 @@ TEST_F(EvalTest, LoadsRegistersFromTheWindowsRegisterFile) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST_F(EvalTest, UsageErrorsExitWith2AndOneLineOnStandardError) {
-  const std::vector<std::string> cases[] = {
-      {"--frobnicate", "1"}, {"--mode"}, {"--mode", "weird", "1"}, {"--mode", "5", "1"},
-      {"--precision"},       {"--digits"}, {"--rad=yes", "1"},   {"--registers", "/nonexistent/file.RAV", "1"},
-      {"--registers", "/"},
+// Each message says what the option wants, and the value it got, between quotes.
+TEST_F(EvalTest, UsageErrorsSayWhatIsWantedAndExitWith2) {
+  const std::string kModes = "--mode takes general, exponential, fixed, dotted or dollar, or 0 to 4";
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
   };
-  for (const std::vector<std::string> &args : cases) {
-    Outcome run = Eval(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
-    EXPECT_TRUE(run.err.starts_with("zorbel3-eval: ")) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  const Case cases[] = {
+      {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+      {{"--mode"}, kModes},
+      {{"--mode", "weird", "1"}, kModes + ", not \"weird\""},
+      {{"--mode", "5", "1"}, kModes + ", not \"5\""},
+      {{"--mode="}, kModes + ", not \"\""},
+      {{"--precision"}, "--precision takes a whole number from 2 to 17"},
+      {{"--precision", "", "1"}, "--precision takes a whole number from 2 to 17, not \"\""},
+      {{"--digits", " 5"}, "--digits takes a whole number from 2 to 17, not \" 5\""},
+      {{"--rad=yes", "1"}, "--rad takes no value, not \"yes\""},
+      {{"--help="}, "--help takes no value, not \"\""},
+      {{"--registers"}, "--registers takes the name of a register file"},
+      {{"--registers", ""}, "--registers takes the name of a register file, not \"\""},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval(c.args);
+    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_EQ(run.out, "") << c.said;
+    EXPECT_EQ(run.err, "zorbel3-eval: " + c.said + " (see --help)\n");
   }
 }
 
-// Precision and digits are whole numbers from 2 to 17; the window's fields read any text, but
-// a value typed as an option is meant as written.
+// Precision and digits are whole numbers from 2 to 17, however many zeros lead them; the
+// window's fields read any text, but a value typed as an option is meant as written.
 TEST_F(EvalTest, PrecisionAndDigitsTakeWholeNumbersFrom2To17) {
   for (const char *option : {"--precision", "--digits"}) {
-    for (const char *value : {"2", "02", "9", "17"}) {
+    for (const char *value : {"2", "02", "9", "17", "007", "0017", "000000000000000000002"}) {
       Outcome run = Eval({option, value, "1"});
       EXPECT_EQ(run.status, 0) << option << " " << value << ": " << run.err;
       EXPECT_EQ(run.out, "1\n") << option << " " << value;
     }
-    for (const char *value : {"", "abc", "5x", "x5y", "1", "0", "18", "99", "-1", "+5", " 5", "5 ", "2.0", "017", "1e1"}) {
+    for (const char *value : {"", "abc", "5x", "x5y", "1", "0", "000", "18", "018", "99", "-1", "+5", " 5", "5 ", "2.0",
+                              "1e1", "4294967298"}) {
       Outcome run = Eval({option, value, "1"});
       EXPECT_EQ(run.status, 2) << option << " '" << value << "'";
       EXPECT_EQ(run.out, "") << option << " '" << value << "'";
-      EXPECT_EQ(run.err, std::string("zorbel3-eval: ") + option + " takes a whole number from 2 to 17, not " + value +
-                             " (see --help)\n");
+      EXPECT_EQ(run.err, std::string("zorbel3-eval: ") + option + " takes a whole number from 2 to 17, not \"" + value +
+                             "\" (see --help)\n");
       run = Eval({std::string(option) + "=" + value, "1"});
       EXPECT_EQ(run.status, 2) << option << "=" << value;
     }
@@ -366,15 +382,19 @@ TEST_F(EvalTest, AWriteErrorHasAnExitStatusOfItsOwn) {
   }
 }
 
+// -h and -v as most programs take them; after "--" they are expressions.
 TEST_F(EvalTest, HelpAndVersion) {
   Outcome help = Eval({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char *option : {"--rad", "--mode", "--precision", "--digits", "--comma", "--registers", "--json",
-                             "--no-color", "--help", "--version"})
+                             "--no-color", "-h, --help", "-v, --version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   Outcome version = Eval({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("zorbel3-eval ")) << version.out;
+  EXPECT_EQ(Eval({"1", "-h"}).out, help.out);
+  EXPECT_EQ(Eval({"-v", "1"}).out, version.out);
+  EXPECT_EQ(Eval({"--", "-h", "-v"}).out, "Err H\nErr V\n");
 }
 
 TEST_F(EvalTest, RadianModeSetsTheAngleFactor) {
