@@ -19,7 +19,7 @@
 #include "completion.h"
 #include "history_file.h"
 #include "options.h"
-#include "terminal_charset.h"
+#include "locale_charset.h"
 #include "terminal_text.h"
 #include "utf8.h"
 
@@ -543,7 +543,8 @@ bool LineEditor::Read(std::string &line) {
   state.out.Flush();
   if (state.editor == nullptr) {
     if (!state.plain->Read(line)) return false;
-    TypedToUtf8(line);
+    std::string converted;
+    line = std::string(InUtf8(line, converted));
     return true;
   }
   if (!state.pasteTail.empty()) {

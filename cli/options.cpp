@@ -9,6 +9,7 @@
 #include <string>
 
 #include "io.h"
+#include "locale_charset.h"
 
 namespace {
 
@@ -59,11 +60,14 @@ constexpr std::string_view kHelp =
     "  --                  what follows are expressions, even if they begin with \"--\"\n"
     "Options may also be written --option=VALUE. An expression may begin with one \"-\".\n"
     "\n"
-    "On a terminal, control characters and bytes that are no valid UTF-8 are shown as \\xHH.\n"
+    "Expressions are read, and answers written, in the locale's character set; JSON is\n"
+    "UTF-8. On a terminal, control characters and bytes that are no valid UTF-8 are shown\n"
+    "as \\xHH.\n"
     "\n"
     "Exit status: 0 when every expression evaluated to a value, 1 when one did not or\n"
-    "was cut, 2 for a usage error, 3 when output cannot be written or input read; an\n"
-    "interactive session ends with 0. man zorbel3-eval tells more.\n";
+    "was cut, 2 for a usage error, 3 when output cannot be written (the first failed write\n"
+    "ends the run) or input read; an interactive session ends with 0, or 3.\n"
+    "man zorbel3-eval tells more.\n";
 
 [[noreturn]] void UsageError(std::string_view message) {
   Complain(std::string(message).append(" (see --help)"));
@@ -74,7 +78,7 @@ constexpr std::string_view kHelp =
   OutputBuffer out(STDOUT_FILENO);
   out.Put(text);
   if (out.Flush()) std::exit(kExitAllGood);
-  Complain(std::string("cannot write output: ").append(std::strerror(errno)));
+  Complain(std::string("cannot write output: ").append(std::strerror(out.Error())));
   std::exit(kExitInputOutput);
 }
 
@@ -131,8 +135,14 @@ const OptionRule *FindOption(std::string_view name) {
   return nullptr;
 }
 
+// What was typed, in the locale's character set, as a message shows it.
+std::string Shown(std::string_view typed) {
+  std::string buffer;
+  return std::string(InUtf8(typed, buffer));
+}
+
 // A value between quotes, so that an empty one shows.
-std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+std::string Quoted(std::string_view value) { return "\"" + Shown(value) + "\""; }
 
 // A whole number from `least` to `most` in decimal digits alone; leading zeros count for
 // nothing, however many there are ("007" is 7).
@@ -173,8 +183,8 @@ Options ParseOptions(int argc, char **argv) {
       hasValue = true;
     }
     const OptionRule *rule = FindOption(name);
-    if (rule == nullptr) UsageError("unknown option " + std::string(name));
-    std::string wanted = std::string(name).append(" takes ").append(rule->takes.empty() ? "no value" : rule->takes);
+    if (rule == nullptr) UsageError("unknown option " + Shown(name));
+    std::string wanted = Shown(name).append(" takes ").append(rule->takes.empty() ? "no value" : rule->takes);
     if (rule->takes.empty() && hasValue) UsageError(wanted + ", not " + Quoted(value));
     if (!rule->takes.empty() && !hasValue) {
       if (i + 1 >= argc) UsageError(wanted);

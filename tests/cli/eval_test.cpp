@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -339,6 +340,36 @@ TEST_F(EvalTest, UsageErrorsSayWhatIsWantedAndExitWith2) {
   }
 }
 
+// A register file named on the command line that cannot be read, or is no register file, is
+// a usage error that says why; nothing that stands in its place stalls or floods the start.
+TEST_F(EvalTest, RegistersMustBeARegisterFile) {
+  WriteFile(PathOf("registers.RAV"),
+            "root:x:0:0:root:/root:/bin/bash\n"
+            "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", PathOf("zeros").c_str()), 0);
+  struct Case {
+    std::string file;
+    std::string said;
+  };
+  const Case cases[] = {
+      {PathOf("registers.RAV"),
+       PathOf("registers.RAV") + " is not a register file: none of its first ten lines begins with a value"},
+      {PathOf("missing.RAV"), "cannot read register file " + PathOf("missing.RAV") + ": No such file or directory"},
+      {dir_, "cannot read register file " + dir_ + ": Is a directory"},
+      {PathOf("fifo"), "cannot read register file " + PathOf("fifo") + ": not a regular file"},
+      {PathOf("zeros"), "cannot read register file " + PathOf("zeros") + ": not a regular file"},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval({"--registers", c.file, "1"});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err, "zorbel3-eval: " + c.said + "\n");
+  }
+  std::remove(PathOf("fifo").c_str());
+  std::remove(PathOf("zeros").c_str());
+}
+
 // Precision and digits are whole numbers from 2 to 17, however many zeros lead them; the
 // window's fields read any text, but a value typed as an option is meant as written.
 TEST_F(EvalTest, PrecisionAndDigitsTakeWholeNumbersFrom2To17) {
@@ -361,25 +392,58 @@ TEST_F(EvalTest, PrecisionAndDigitsTakeWholeNumbersFrom2To17) {
   }
 }
 
-// A failed write is neither a usage error nor an expression that failed.
-TEST_F(EvalTest, AWriteErrorHasAnExitStatusOfItsOwn) {
-  for (const std::vector<std::string> &args : {std::vector<std::string>{"1+1"}, {"--json", "1/0"}, {"--help"}}) {
-    std::vector<char *> argv{const_cast<char *>(ZORBEL3_EVAL)};
-    std::vector<std::string> copies = args;
-    for (std::string &arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int wait;
-    waitpid(pid, &wait, 0);
-    EXPECT_EQ(WEXITSTATUS(wait), 3) << args[0];
-    EXPECT_EQ(ReadFile(PathOf("err")), "zorbel3-eval: cannot write output: No space left on device\n") << args[0];
+// The first answer that cannot be written ends the run at once, in every mode, on a full disk
+// as when the reader went away and SIGPIPE is ignored: one line says why, nothing more is
+// read, and the status is 3, neither a usage error nor an expression that failed.
+TEST_F(EvalTest, AFailedWriteEndsTheRun) {
+  // Ignored here, and so in the program, which inherits it.
+  void (*oldPipeAction)(int) = std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> modes[] = {{}, {"--json"}, {"1+1", "2+2"}, {"--help"}};
+  // Far more than the program reads before its first answer goes out.
+  constexpr std::size_t kMostInput = 8 << 20;
+  for (bool fullDisk : {true, false}) {
+    for (const std::vector<std::string> &args : modes) {
+      std::string name = (fullDisk ? "/dev/full " : "closed pipe ") + (args.empty() ? "" : args[0]);
+      std::vector<std::string> copies = args;
+      std::vector<char *> argv{const_cast<char *>(ZORBEL3_EVAL)};
+      for (std::string &arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      int input[2], output[2];
+      ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+      ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+      close(output[0]);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+      if (fullDisk)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      else
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+      posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      pid_t pid;
+      ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      close(input[0]);
+      close(output[1]);
+      // Lines without end, as from `yes 1+1`, until the program stops reading them.
+      const std::string lines = [] {
+        std::string text;
+        for (int i = 0; i < 4096; ++i) text += "1+1\n";
+        return text;
+      }();
+      std::size_t written = 0;
+      while (written < kMostInput && write(input[1], lines.data(), lines.size()) > 0) written += lines.size();
+      close(input[1]);
+      int wait;
+      waitpid(pid, &wait, 0);
+      EXPECT_LT(written, kMostInput) << name << ": still reading";
+      EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 3) << name;
+      EXPECT_EQ(ReadFile(PathOf("err")), std::string("zorbel3-eval: cannot write output: ") +
+                                             (fullDisk ? "No space left on device" : "Broken pipe") + "\n")
+          << name;
+    }
   }
+  std::signal(SIGPIPE, oldPipeAction);
 }
 
 // -h and -v as most programs take them; after "--" they are expressions.

@@ -644,15 +644,20 @@ class InteractiveTest(unittest.TestCase):
         screen.feed(terminal.raw[shown_from:])
         self.assertEqual(screen.text(), ["> " + line[:-1].decode() + "19", "63", ">"])
 
-    def test_a_latin1_terminal_types_and_reads_in_latin1(self):
+    def latin1_locale(self):
+        """The environment of a German locale in ISO-8859-1, made for the test."""
         locales = os.path.join(self.scratch, "locales")
-        os.makedirs(locales)
         latin1 = os.path.join(locales, "de_DE.ISO-8859-1")
-        # localedef may warn, with a status of 1, and still make the locale.
-        made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
-        self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
+        if not os.path.exists(latin1):
+            os.makedirs(locales, exist_ok=True)
+            # localedef may warn, with a status of 1, and still make the locale.
+            made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
+            self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
+        return {"LOCPATH": locales, "LANG": "de_DE.ISO-8859-1"}
+
+    def test_a_latin1_terminal_types_and_reads_in_latin1(self):
         terminal = self.start("--registers", self.registers_named("Grad\u00b0 \u20ac"), NO_COLOR="1",
-                              LOCPATH=locales, LANG="de_DE.ISO-8859-1")
+                              **self.latin1_locale())
         terminal.enter(b":rad")
         terminal.enter(b"sin(30\xb0)")
         terminal.expect(rb"sin\(30\xb0\)\r\n0\.5\r\n")
@@ -798,6 +803,16 @@ class InteractiveTest(unittest.TestCase):
         self.assertEqual(self.history(), ["6*7"])
         self.assertLess(os.path.getsize(self.history_path()), 1 << 20)
 
+
+    def test_a_latin1_locale_reads_arguments_and_pipes_in_latin1(self):
+        env = {**self.env, **self.latin1_locale()}
+        run = subprocess.run([EVAL, b"sin(30\xb0)", b"\xe4+1"], env=env, capture_output=True)
+        self.assertEqual((run.stdout, run.returncode), (b"0.5\nErr \xe4 parentheses\n", 1))
+        run = subprocess.run([EVAL, "--mode", "dollar"], input=b"2*30\xb0\n2\n", env=env, capture_output=True)
+        self.assertEqual((run.stdout, run.returncode), (b"60.0000EUR\n2.0000EUR\n", 0))
+        # JSON is UTF-8 whatever the locale.
+        run = subprocess.run([EVAL, "--json", b"30\xb0"], env=env, capture_output=True)
+        self.assertTrue(run.stdout.startswith('{"input": "30\u00b0", '.encode()), run.stdout)
 
 class CoprocessTest(unittest.TestCase):
     def test_each_line_is_answered_while_the_input_stays_open(self):
