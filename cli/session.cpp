@@ -51,10 +51,11 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
   PutBanner(out, registerSource);
   out.Flush();
 
-  Evaluator evaluator(options, out, OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor)});
-  SessionState state{evaluator, out, registerSource};
   HistoryFile history(UserStateFolder());
   LineEditor editor(out, history.Load());
+  Evaluator evaluator(options, out,
+                      OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor, editor.TakesEscapes())});
+  SessionState state{evaluator, out, registerSource};
   std::string line;
   while (editor.Read(line)) {
     // An over-long line is kept and run as the window keeps its entry: cut between two characters.
