@@ -110,7 +110,7 @@ constexpr const wchar_t *kRedrawFunction = L"zorbel3-redraw";
 constexpr int kSequenceWaitMs = 50;
 
 // Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste, a resize and a stop, and the
-// keys of common terminals that it leaves unbound.
+// keys of common terminals that it leaves unbound. The user's ~/.editrc comes after them.
 constexpr KeyBinding kBindings[] = {
     {L"^I", kCompleteFunction},
     {L"\\e[200~", kPasteFunction},
@@ -127,6 +127,23 @@ constexpr KeyBinding kBindings[] = {
     {L"\\e[3~", L"ed-delete-next-char"},  // Delete
     {L"\\e[1;5D", L"ed-prev-word"},       // Ctrl-Left
     {L"\\e[1;5C", L"em-next-word"},       // Ctrl-Right
+    // Keys that do nothing here, bound so that no part of what they send is taken as text:
+    // Insert, Page Up and Down, F1 to F12.
+    {L"\\e[2~", L"ed-unassigned"},
+    {L"\\e[5~", L"ed-unassigned"},
+    {L"\\e[6~", L"ed-unassigned"},
+    {L"\\eOP", L"ed-unassigned"},
+    {L"\\eOQ", L"ed-unassigned"},
+    {L"\\eOR", L"ed-unassigned"},
+    {L"\\eOS", L"ed-unassigned"},
+    {L"\\e[15~", L"ed-unassigned"},
+    {L"\\e[17~", L"ed-unassigned"},
+    {L"\\e[18~", L"ed-unassigned"},
+    {L"\\e[19~", L"ed-unassigned"},
+    {L"\\e[20~", L"ed-unassigned"},
+    {L"\\e[21~", L"ed-unassigned"},
+    {L"\\e[23~", L"ed-unassigned"},
+    {L"\\e[24~", L"ed-unassigned"},
 };
 
 }  // namespace

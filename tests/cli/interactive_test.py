@@ -45,9 +45,14 @@ class Terminal:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
-                # As a shell starts it: Python ignores these for itself.
-                for restored in (signal.SIGPIPE, signal.SIGXFSZ):
-                    signal.signal(restored, signal.SIG_DFL)
+                # Every signal's own action, as a shell starts a program in its terminal,
+                # whatever the test was started with: Python ignores SIGPIPE, and a job started
+                # in the background SIGINT and SIGQUIT.
+                for restored in set(signal.valid_signals()) - {signal.SIGKILL, signal.SIGSTOP}:
+                    try:
+                        signal.signal(restored, signal.SIG_DFL)
+                    except (OSError, ValueError):
+                        pass
                 for ignore in ignored:
                     signal.signal(ignore, signal.SIG_IGN)
                 os.execve(argv[0], argv, env)
@@ -896,11 +901,11 @@ class InteractiveTest(unittest.TestCase):
     def test_a_search_ends_with_the_found_line_and_the_key_acts_on_it(self):
         """Ctrl-R, then a cursor or editing key: as in bash, the key ends the search with the
         line found in place and acts on it as in the line; nothing of its sequence enters the
-        line or the history."""
+        line or the history, nor of a key that does nothing here (Page Up, F5)."""
         keys = [
             (b"\x1b[C", "25^16"), (b"\x1bOC", "25^16"), (b"\x1b[D", "52^16"), (b"\x1b[H", "52^16"),
             (b"\x1b[1~", "52^16"), (b"\x1b[F", "2^165"), (b"\x1b[4~", "2^165"), (b"\x1b[3~", "5^16"),
-            (b"\x1b[1;5C", "25^16"), (b"\x1b[B", "7*65"),
+            (b"\x1b[1;5C", "25^16"), (b"\x1b[B", "7*65"), (b"\x1b[5~", "52^16"), (b"\x1b[15~", "52^16"),
         ]
         os.makedirs(os.path.dirname(self.history_path()))
         for key, entered in keys:
