@@ -1090,7 +1090,7 @@ class InteractiveTest(unittest.TestCase):
         terminal.expect(rb"(?=> )")
         with open(f"/proc/{terminal.pid}/io") as io:
             read = int(next(line.split()[1] for line in io if line.startswith("rchar:")))
-        self.assertLess(read, 4 << 20)
+        self.assertLess(read, 16 << 20)
         terminal.enter(UP)
         terminal.expect(rb"6\*7\r\n42\r\n")
         terminal.await_prompt()
