@@ -446,13 +446,16 @@ TEST_F(EvalTest, AFailedWriteEndsTheRun) {
   std::signal(SIGPIPE, oldPipeAction);
 }
 
-// -h and -v as most programs take them; after "--" they are expressions.
+// In lines that fit 80 columns; -h and -v as most programs take them; after "--" they are
+// expressions.
 TEST_F(EvalTest, HelpAndVersion) {
   Outcome help = Eval({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char *option : {"--rad", "--mode", "--precision", "--digits", "--comma", "--registers", "--json",
                              "--no-color", "-h, --help", "-v, --version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   Outcome version = Eval({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("zorbel3-eval ")) << version.out;
