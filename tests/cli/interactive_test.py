@@ -523,6 +523,9 @@ class InteractiveTest(unittest.TestCase):
         os.makedirs(os.path.dirname(program), exist_ok=True)
         shutil.copy(EVAL, program)
         window = os.path.normpath(os.path.join(os.path.dirname(program), window_program))
+        # Given programs of two trees, the path could climb out of the scratch folder and
+        # empty a real program.
+        self.assertTrue(window.startswith(self.scratch + os.sep), f"{window} lies outside the scratch folder")
         os.makedirs(os.path.dirname(window), exist_ok=True)
         open(window, "w").close()
         registers = os.path.splitext(window)[0] + ".RAV"
