@@ -8,7 +8,9 @@ lines into one session, and into two sessions at once:
   session, start to end, counted by strace in a run of their own;
 - ms/line: milliseconds per line from the paste to its last answer, the median of several runs;
   without the history (its file cannot be read, so the sessions keep none), the same paste
-  shows what the lines cost alone.
+  shows what the lines cost alone;
+and the milliseconds from a session's start to its first prompt, with no history file and with
+one of 100 MB of garbage, of which a session reads no more than a history holds.
 
 The history goes to a scratch folder beside the program, on the disk the build lies on: a
 folder in memory (/tmp is often one) would make every sync free.
@@ -94,7 +96,8 @@ def paste(sessions):
                     pass
             session.pump(0)
     for index, session in enumerate(sessions):
-        session.wait_for(rb"\r\n%d\r\n> $" % ((index + 1) * 100000 + LINES))
+        # The switches of paste marking stand around the answer.
+        session.wait_for(rb"\n(?:\x1b\[\?2004l)?%d\r\n(?:\x1b\[\?2004h)?> $" % ((index + 1) * 100000 + LINES))
     return time.perf_counter() - start
 
 
@@ -137,6 +140,28 @@ def syncs(program, count, state, kept):
         return total
 
 
+def first_prompt(program, size):
+    """Seconds from a session's start to its first prompt with a history file of `size` random
+    bytes, the median of RUNS runs."""
+    state = tempfile.mkdtemp(prefix=".eval-history-bench-", dir=os.path.dirname(program))
+    try:
+        path = os.path.join(state, "state", "zorbel3", "eval_history")
+        os.makedirs(os.path.dirname(path))
+        with open(path, "wb") as file:
+            for _ in range(0, size, 1 << 20):
+                file.write(os.urandom(1 << 20))
+        times = []
+        for _ in range(RUNS):
+            start = time.perf_counter()
+            session = Session([program], environment(state, True))
+            session.wait_for(rb"> $")
+            times.append(time.perf_counter() - start)
+            session.end()
+        return statistics.median(times)
+    finally:
+        shutil.rmtree(state)
+
+
 def main():
     programs = [os.path.abspath(program) for program in sys.argv[1:]]
     if not programs:
@@ -154,6 +179,11 @@ def main():
                     shutil.rmtree(state)
                 print(f"{program[-40:]:<40} {count:>8} {'on' if kept else 'off':>8} {sync_count:>6} "
                       f"{statistics.median(times) / LINES * 1e3:>8.3f}")
+    print(f"{'program':<40} {'history':>8} {'ms to the first prompt':>23}")
+    for program in programs:
+        for megabytes in (0, 100):
+            seconds = first_prompt(program, megabytes << 20)
+            print(f"{program[-40:]:<40} {megabytes:>5} MB {seconds * 1e3:>23.1f}")
 
 
 if __name__ == "__main__":

@@ -132,7 +132,8 @@ std::string Usage(const Command &command) {
 bool Help(std::string_view value, SessionState &session) {
   if (!value.empty()) return false;
   OutputBuffer &out = session.out;
-  PutLine(out, "Commands, in force to the end of the session; without its value, a command shows it:");
+  PutLine(out, "Commands last to the end of the session; given without its value, a command");
+  PutLine(out, "shows the one in force:");
   std::size_t width = 0;
   for (const Command &command : kCommands) width = std::max(width, Usage(command).size());
   for (const Command &command : kCommands) {
@@ -144,13 +145,14 @@ bool Help(std::string_view value, SessionState &session) {
   std::string now = std::string("Now: ") + (IsDegreeMode() ? "deg" : "rad") + ", mode " +
                     std::string(ModeName(settings.Mode)) + ", precision " + std::to_string(settings.Precision) +
                     ", digits " + std::to_string(settings.Digits) + ", comma " +
-                    (settings.SwapSeparators ? "on" : "off") + "; ";
+                    (settings.SwapSeparators ? "on" : "off") + ";";
+  PutLine(out, now);
   out.Reserve(OutputBuffer::kRecordRoom);
-  PutShown(out, now);
   PutRegisterSource(out, session.registerSource);
   out.Put(".\n");
   PutLine(out, "Tab completes a word; Up, Down and Ctrl-R recall earlier lines.");
-  PutLine(out, "Ctrl-C drops the line typed; Ctrl-D, or Ctrl-C on an empty line, ends.");
+  PutLine(out, "Ctrl-C drops the line typed, or the rest of a paste; Ctrl-D ends, and so does");
+  PutLine(out, "Ctrl-C on an empty line (twice right after a paste).");
   return true;
 }
 

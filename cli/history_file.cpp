@@ -11,6 +11,7 @@
 
 #include "folder_lock.h"
 #include "io.h"
+#include "regular_file.h"
 #include "text_encoding.h"
 #include "text_file.h"
 #include "user_folders.h"
@@ -28,16 +29,61 @@ void KeepNewest(std::vector<std::string> &lines) {
 constexpr std::chrono::milliseconds kLockWait{50};
 constexpr int kRewriteAttempts = 4;
 
+[[noreturn]] void ThrowFileError(std::string_view action, const std::string &path, std::string_view reason) {
+  throw std::runtime_error("Unable to " + std::string(action) + " file \"" + path + "\": " + std::string(reason));
+}
+
 [[noreturn]] void ThrowFileError(const std::string &path, int error) {
-  throw std::runtime_error("Unable to write file \"" + path + "\": " + std::strerror(error));
+  ThrowFileError("write", path, std::strerror(error));
+}
+
+// Throws, saying why, unless the path holds a regular file of the history's own, or nothing:
+// a save would write over whatever a link there leads to.
+void RefuseOtherFile(const std::string &path) {
+  const std::string file = ReplaceableFile(path);
+  if (file != path)
+    ThrowFileError("write", path, "it links to \"" + file + "\", and the history is never written through a link");
+}
+
+// The lines of the file, as far as its last kHistoryFileBound bytes hold them. Throws,
+// naming the file and why, when something is there that is no file of the history's own or
+// cannot be read.
+struct StoredLines {
+  std::vector<std::string> Lines;
+  bool Utf16 = false;
+  bool Oversized = false;  // the file holds more than was read
+};
+
+StoredLines ReadNewest(const std::string &path) {
+  RefuseOtherFile(path);
+  RegularFileRead read = ReadRegularFile(path, kHistoryFileBound, FileEnd::End, Links::Refuse);
+  if (read.Missing) return {};
+  if (!read.Read) ThrowFileError("read", path, read.Reason);
+  StoredLines stored;
+  stored.Oversized = read.Size > read.Bytes.size();
+  if (stored.Oversized) {
+    // A UTF-16 file keeps its byte-order mark and whole characters.
+    RegularFileRead start = ReadRegularFile(path, 2, FileEnd::Start, Links::Refuse);
+    if (start.Read && IsUtf16Text(start.Bytes)) {
+      if ((read.Size - read.Bytes.size()) % 2 != 0) read.Bytes.erase(0, 1);
+      read.Bytes.insert(0, start.Bytes);
+    }
+  }
+  stored.Utf16 = IsUtf16Text(read.Bytes);
+  stored.Lines = TextLines(std::move(read.Bytes));
+  // The first line read of a longer file is the end of a line.
+  if (stored.Oversized && !stored.Lines.empty()) stored.Lines.erase(stored.Lines.begin());
+  return stored;
 }
 
 // The history file opened to add lines at its end, made when it is not there. Only a
-// regular file: a FIFO or a device at the path is never written to.
+// regular file, and never through a link: a FIFO or a device at the path is never written
+// to, nor whatever a link put there since the file was looked at leads to.
 class AppendFile {
 public:
   explicit AppendFile(const std::string &path)
-      : fd_(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666)) {
+      : fd_(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
+                   0600)) {
     if (fd_ < 0) ThrowFileError(path, errno);
     struct stat info;
     if (::fstat(fd_, &info) != 0) ThrowFileError(path, errno);
@@ -106,29 +152,31 @@ HistoryFile::HistoryFile(std::string folder)
 
 HistoryFile::~HistoryFile() {
   if (!written_) return;
-  Sync(path_, 0);
+  Sync(path_, O_NOFOLLOW);
   Sync(folder_, O_DIRECTORY);
 }
 
 std::vector<std::string> HistoryFile::Load() {
-  std::vector<std::string> stored;
+  StoredLines stored;
   if (path_.empty()) {
     Complain(std::string(kNoHomeFolder) + ": the lines of this session are not kept");
     kept_ = false;
   } else {
     // A file that is there but cannot be read is never taken for a missing one and overwritten.
-    TextRead read = ReadTextLines(path_, stored);
-    if (!read.Read && !read.Missing) {
-      Complain("cannot read the history file " + path_ + ": the lines of this session are not kept");
+    try {
+      stored = ReadNewest(path_);
+    } catch (const std::exception &failure) {
+      Complain(std::string("history not kept: ") + failure.what());
       kept_ = false;
     }
-    utf16_ = read.Utf16;
   }
-  fileLines_ = stored.size();
+  utf16_ = stored.Utf16;
+  oversized_ = stored.Oversized;
+  fileLines_ = stored.Lines.size();
   std::vector<std::string> lines;
-  lines.reserve(stored.size());
+  lines.reserve(stored.Lines.size());
   std::string line;
-  for (const std::string &text : stored)
+  for (const std::string &text : stored.Lines)
     if (RecallableLine(text, line)) lines.push_back(line);
   KeepNewest(lines);
   return lines;
@@ -145,11 +193,12 @@ void HistoryFile::Add(std::string_view line) {
     // the lock, which one write to a file opened for appending does whole.
     // Rewriting and cleaning up wait for a line that gets the lock.
     FolderLock lock(folder_, WaitAtMost(kLockWait));
-    if (lock.Held()) RemoveSaveLeftovers(ReplaceableFile(path_));
+    RefuseOtherFile(path_);
+    if (lock.Held()) RemoveSaveLeftovers(path_);
     if (lock.Held() && utf16_) Rewrite();
     // UTF-8 added to a UTF-16 file would not read back: the lines wait.
     if (!utf16_) Append();
-    if (lock.Held() && fileLines_ > kHistoryLimit + kHistoryMargin) Rewrite();
+    if (lock.Held() && (oversized_ || fileLines_ > kHistoryLimit + kHistoryMargin)) Rewrite();
     failing_ = false;
   } catch (const std::exception &failure) {
     if (!failing_) Complain(std::string("history not saved: ") + failure.what());
@@ -185,12 +234,12 @@ void HistoryFile::Append() {
 void HistoryFile::Rewrite() {
   for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
     const FileStamp read = StampOf(path_);
-    std::vector<std::string> lines;
-    if (!LoadTextLines(path_, lines)) ThrowFileError(path_, errno);
+    std::vector<std::string> lines = ReadNewest(path_).Lines;
     KeepNewest(lines);
     if (SaveTextLinesOver(path_, lines, read)) {
       fileLines_ = lines.size();
       utf16_ = false;
+      oversized_ = false;
       return;
     }
   }

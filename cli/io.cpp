@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "options.h"
-#include "terminal_charset.h"
+#include "locale_charset.h"
 #include "terminal_text.h"
 
 void Complain(std::string_view message) {
@@ -21,7 +21,11 @@ void Complain(std::string_view message) {
 }
 
 void LineReader::Fill() {
-  answers_.Flush();
+  if (!answers_.Flush()) {
+    eof_ = true;
+    begin_ = end_;
+    return;
+  }
   for (;;) {
     ssize_t n = read(fd_, buffer_ + end_, kCapacity - end_);
     if (n > 0) {
@@ -64,7 +68,10 @@ bool LineReader::Next(std::string_view &line) {
 }
 
 bool OutputBuffer::Flush() {
-  if (length_ > 0 && !failed_) failed_ = !WriteOut(fd_, std::string_view(buffer_, length_));
+  if (length_ > 0 && !failed_ && !WriteOut(fd_, std::string_view(buffer_, length_), asUtf8_)) {
+    failed_ = true;
+    error_ = errno;
+  }
   length_ = 0;
   return !failed_;
 }

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <histedit.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +13,17 @@
 #include <cstdio>
 #include <cwchar>
 #include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "completion.h"
 #include "history_file.h"
+#include "line_layout.h"
+#include "locale_charset.h"
 #include "options.h"
-#include "terminal_charset.h"
+#include "plain_terminal.h"
+#include "terminal_guard.h"
 #include "terminal_text.h"
 #include "utf8.h"
 
@@ -85,26 +89,34 @@ constexpr const wchar_t *kPasteFunction = L"zorbel3-paste";
 constexpr const wchar_t *kInterruptFunction = L"zorbel3-interrupt";
 constexpr const wchar_t *kSuspendFunction = L"zorbel3-suspend";
 
-// What the terminal sends around a paste while bracketed paste is on, and two keys of our own
-// that stand for a resize, the first and the second step of its redraw: keys that no keyboard
-// sends (C1 controls).
+// What the terminal sends around a paste while bracketed paste is on, and keys of our own
+// that stand for a resize, its redraw once the terminal said where its cursor is, and the
+// program going on after a stop: keys that no keyboard sends (C1 controls).
 constexpr std::wstring_view kPasteStart = L"\x1b[200~";
 constexpr std::wstring_view kPasteEnd = L"\x1b[201~";
 constexpr wchar_t kResizeKey[] = L"\x80";
 constexpr wchar_t kRedrawKey[] = L"\x81";
+constexpr wchar_t kContinueKey[] = L"\x82";
+constexpr char kEscape = '\x1b';
+constexpr char kInterrupt = '\x03';  // Ctrl-C as a key
 constexpr std::string_view kClearToEndOfScreen = "\x1b[J";
-// A pasted line is shown up to this many bytes, which fit the output's record shown escaped.
+// A pasted line is shown up to this many bytes, which fit the output's record shown escaped;
+// a longer one ends in the mark.
 constexpr std::size_t kShownPasteLine = OutputBuffer::kRecordRoom / 8;
+constexpr std::string_view kCutMark = "\u2026";
 constexpr const wchar_t *kResizeFunction = L"zorbel3-resize";
 constexpr const wchar_t *kRedrawFunction = L"zorbel3-redraw";
+// The keys of an escape sequence come together: an ESC followed within this time begins one.
+constexpr int kSequenceWaitMs = 50;
 
-// Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste and a resize, and the keys of
-// common terminals that it leaves unbound.
+// Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste, a resize and a stop, and the
+// keys of common terminals that it leaves unbound. The user's ~/.editrc comes after them.
 constexpr KeyBinding kBindings[] = {
     {L"^I", kCompleteFunction},
     {L"\\e[200~", kPasteFunction},
     {kResizeKey, kResizeFunction},
     {kRedrawKey, kRedrawFunction},
+    {kContinueKey, L"ed-redisplay"},
     {L"^C", kInterruptFunction},
     {L"^Z", kSuspendFunction},
     {L"^R", L"em-inc-search-prev"},
@@ -115,145 +127,68 @@ constexpr KeyBinding kBindings[] = {
     {L"\\e[3~", L"ed-delete-next-char"},  // Delete
     {L"\\e[1;5D", L"ed-prev-word"},       // Ctrl-Left
     {L"\\e[1;5C", L"em-next-word"},       // Ctrl-Right
+    // Keys that do nothing here, bound so that no part of what they send is taken as text:
+    // Insert, Page Up and Down, F1 to F12.
+    {L"\\e[2~", L"ed-unassigned"},
+    {L"\\e[5~", L"ed-unassigned"},
+    {L"\\e[6~", L"ed-unassigned"},
+    {L"\\eOP", L"ed-unassigned"},
+    {L"\\eOQ", L"ed-unassigned"},
+    {L"\\eOR", L"ed-unassigned"},
+    {L"\\eOS", L"ed-unassigned"},
+    {L"\\e[15~", L"ed-unassigned"},
+    {L"\\e[17~", L"ed-unassigned"},
+    {L"\\e[18~", L"ed-unassigned"},
+    {L"\\e[19~", L"ed-unassigned"},
+    {L"\\e[20~", L"ed-unassigned"},
+    {L"\\e[21~", L"ed-unassigned"},
+    {L"\\e[23~", L"ed-unassigned"},
+    {L"\\e[24~", L"ed-unassigned"},
 };
-
-// Without libedit the terminal's own line editing serves (Backspace, Ctrl-U, Ctrl-W), with
-// Ctrl-C turned from a signal into a second line end, so that the line typed can be dropped
-// and an empty one can end the session, as with libedit. The terminal's settings come back
-// when the session ends, and whenever a signal stops or ends the program meanwhile.
-// Lets a caught signal take its own action now, from its handler: Ctrl-Z stops the program,
-// and the handler goes on once it is continued; any other signal here ends it.
-void TakeDefaultAction(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-}
-
-class PlainTerminal {
-public:
-  PlainTerminal() {
-    if (::tcgetattr(STDIN_FILENO, &original_) != 0) return;
-    ours_ = original_;
-    interrupt_ = ours_.c_cc[VINTR];
-    if (interrupt_ == _POSIX_VDISABLE) return;
-    ours_.c_cc[VEOL] = interrupt_;
-    ours_.c_cc[VINTR] = _POSIX_VDISABLE;
-    active_ = this;
-    for (int signal : kRestoringSignals) Catch(signal);
-    Apply(ours_);
-  }
-  ~PlainTerminal() {
-    if (active_ != this) return;
-    Apply(original_);
-    for (int signal : kRestoringSignals) std::signal(signal, SIG_DFL);
-    active_ = nullptr;
-  }
-  PlainTerminal(const PlainTerminal &) = delete;
-  PlainTerminal &operator=(const PlainTerminal &) = delete;
-
-  // One line after the prompt, without its line end; false at the end of the session.
-  bool Read(std::string &line) {
-    Write(kPrompt);
-    line.clear();
-    for (;;) {
-      char buffer[4096];
-      ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      // Nothing read: Ctrl-D on an empty line, or a terminal that is gone. On a line with
-      // text, Ctrl-D handed over what was typed so far, and the line goes on.
-      if (n == 0) {
-        if (line.empty() || HungUp()) return false;
-        continue;
-      }
-      line.append(buffer, static_cast<std::size_t>(n));
-      if (line.back() == '\n') {
-        line.pop_back();
-        return true;
-      }
-      if (interrupt_ != _POSIX_VDISABLE && line.back() == static_cast<char>(interrupt_)) {
-        line.pop_back();
-        if (line.empty()) return false;
-        // The terminal echoed ^C after the line: it stays on the screen, dropped.
-        Write("\n");
-        Write(kPrompt);
-        line.clear();
-      }
-    }
-  }
-
-private:
-  static constexpr int kRestoringSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
-
-  static void Apply(const termios &settings) { (void)::tcsetattr(STDIN_FILENO, TCSADRAIN, &settings); }
-  static void Write(std::string_view text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
-
-  static bool HungUp() {
-    pollfd terminal{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    return ::poll(&terminal, 1, 0) < 0 || (terminal.revents & (POLLHUP | POLLERR)) != 0;
-  }
-
-  static void Catch(int signal) {
-    struct sigaction action {};
-    action.sa_handler = &OnSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-  }
-
-  // The terminal as it was, then the signal's own action: Ctrl-Z stops the program, and
-  // when it goes on, its settings are back; any other signal here ends it.
-  static void OnSignal(int signal) {
-    int error = errno;
-    Apply(active_->original_);
-    TakeDefaultAction(signal);
-    Catch(signal);
-    Apply(active_->ours_);
-    errno = error;
-  }
-
-  termios original_{};
-  termios ours_{};
-  cc_t interrupt_ = _POSIX_VDISABLE;
-  static PlainTerminal *active_;  // the one whose settings are in force, for the signal handler
-};
-
-PlainTerminal *PlainTerminal::active_ = nullptr;
 
 }  // namespace
 
 struct LineEditor::State {
   explicit State(OutputBuffer &answers) : out(answers) {}
 
+  TerminalGuard guard;  // made first: the terminal as found, before anything changes it
   OutputBuffer &out;
   EditLine *editor = nullptr;  // null without libedit
   HistoryW *history = nullptr;
-  bool interrupted = false;  // Ctrl-C dropped the line being read
-  bool pasting = false;      // a paste is being read
-  int resizedCursor = 0;     // where the cursor stood in the line when the window was resized
+  bool escapes = false;       // the terminal takes escape sequences
+  bool interrupted = false;   // Ctrl-C dropped the line being read
+  bool pasting = false;       // a paste is being read
+  bool pasteEntered = false;  // the line being read was entered by a paste
+  bool afterPaste = false;    // the lines entered last were a paste's, and nothing was typed since
   std::deque<std::string> pasted;  // whole lines of a paste, still to be answered
   std::wstring pasteTail;          // what a paste held after its last line end: the next line's start
+  std::string typedAhead;  // bytes read from the terminal before libedit asked for them
+  std::string replay;      // bytes read that are keys as they are, whatever follows
+  bool escapeAgain = false;  // the ESC that ended a search begins a key's sequence too
+  // A resize waiting for its redraw: where the cursor stood in the line as drawn, at what
+  // width, and where the terminal says its cursor is now.
+  bool redrawPending = false;
+  int reportsAsked = 0;
+  int resizeColumn = 0;
+  int drawnWidth = 0;
+  CursorPosition report;
   std::unique_ptr<PlainTerminal> plain;  // without libedit
 };
 
 namespace {
 
-// The terminal is asked to bracket a paste only while a line is read, so that keys typed ahead
-// during an answer come as keys; a signal that stops or ends the program meanwhile turns it off.
-constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
-constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
-volatile std::sig_atomic_t readingLine = 0;
 volatile std::sig_atomic_t resized = 0;
-constexpr int kPasteSignals[] = {SIGTSTP, SIGTERM, SIGHUP, SIGQUIT};
 
-void WriteTerminal(std::string_view text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
+// The terminal is asked to bracket a paste only while a line is read, so that keys typed ahead
+// during an answer come as keys.
+void BracketPastes(const LineEditor::State &state, bool on) {
+  if (state.escapes) TerminalGuard::MarkPastes(on);
+}
 
-void BracketPastes(bool on) {
-  readingLine = on;
-  WriteTerminal(on ? kBracketedPasteOn : kBracketedPasteOff);
+// Written where libedit writes, after what it wrote.
+void WriteTerminal(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void CatchSignal(int signal, void (*handler)(int), int flags) {
@@ -264,17 +199,7 @@ void CatchSignal(int signal, void (*handler)(int), int flags) {
   ::sigaction(signal, &action, nullptr);
 }
 
-// libedit hands a signal on to the handler it found, once it has given the terminal back.
-void OnPasteSignal(int signal) {
-  int error = errno;
-  if (readingLine) WriteTerminal(kBracketedPasteOff);
-  TakeDefaultAction(signal);
-  CatchSignal(signal, &OnPasteSignal, SA_RESTART);
-  if (readingLine) WriteTerminal(kBracketedPasteOn);
-  errno = error;
-}
-
-// Without SA_RESTART: the wait for a key ends, and the key read is the redraw.
+// Without SA_RESTART: the wait for a key ends, and the key read is the resize.
 void OnResize(int) { resized = 1; }
 
 LineEditor::State &StateOf(EditLine *editor) {
@@ -324,28 +249,138 @@ std::wstring FromUtf8(std::string_view text) {
   return wide;
 }
 
+// Whether input waits within `milliseconds`.
+bool InputWaits(int milliseconds) {
+  pollfd terminal{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+  return ::poll(&terminal, 1, milliseconds) > 0 && (terminal.revents & POLLIN) != 0;
+}
+
+// The next byte typed: what was read ahead first, then the terminal's. As read(2) returns.
+ssize_t NextByte(LineEditor::State &state, char &byte) {
+  if (state.typedAhead.empty()) return ::read(STDIN_FILENO, &byte, 1);
+  byte = state.typedAhead.front();
+  state.typedAhead.erase(0, 1);
+  return 1;
+}
+
+// Reads what the terminal holds now, keys typed during the answers, ahead of libedit; true
+// when a Ctrl-C is among them, which is taken with all before it.
+bool InterruptTypedAhead(LineEditor::State &state) {
+  while (InputWaits(0)) {
+    char buffer[4096];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    state.typedAhead.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::size_t interrupt = state.typedAhead.find(kInterrupt);
+  if (interrupt == std::string::npos) return false;
+  state.typedAhead.erase(0, interrupt + 1);
+  return true;
+}
+
+// libedit shows an incremental search on a row of its own below the line, which it holds in
+// the line's text while the search lasts: a line end, "bck" or "fwd", and the pattern.
+bool Searching(EditLine *editor) {
+  const LineInfoW *line = lib.Line(editor);
+  std::wstring_view text(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer));
+  return text.find(L"\nbck") != std::wstring_view::npos || text.find(L"\nfwd") != std::wstring_view::npos;
+}
+
+// The terminal takes the escape sequences written here (paste marking, colours, a redraw's)
+// when libedit's description of it clears below the cursor with one. It has none for a TERM
+// that is unset, empty, "dumb" or unknown to the terminal database, and another for a
+// terminal of another kind (a VT52).
+bool DescribedWithEscapes(EditLine *editor) {
+  const char *clearBelow = nullptr;
+  return lib.Get(editor, EL_GETTC, "cd", &clearBelow) == 0 && clearBelow != nullptr &&
+         std::string_view(clearBelow).starts_with("\x1b[");
+}
+
+// After the ESC in `sequence`, reads on while the bytes may be a cursor report. A byte that
+// cannot be one is kept in `sequence`, but an ESC, which may begin the report, goes back.
+bool ReadCursorReport(LineEditor::State &state, std::string &sequence, CursorPosition &position) {
+  for (;;) {
+    ReportMatch match = MatchCursorReport(std::string_view(sequence).substr(1), position);
+    if (match != ReportMatch::Partial) return match == ReportMatch::Whole;
+    char byte;
+    ssize_t n = NextByte(state, byte);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (byte == kEscape) {
+      state.typedAhead.insert(0, 1, byte);
+      return false;
+    }
+    sequence += byte;
+  }
+}
+
+// While a resize waits for the terminal's report, the bytes typed are looked at for it: the
+// report brings the redraw, which a key typed before it brings at once, without the report.
+// A report that comes after its redraw is dropped. Returns whether the redraw is due now.
+bool TakeReport(LineEditor::State &state, char byte) {
+  std::string sequence(1, byte);
+  CursorPosition position;
+  if (byte == kEscape && ReadCursorReport(state, sequence, position)) {
+    state.report = position;
+    return --state.reportsAsked == 0 && state.redrawPending;
+  }
+  state.replay.insert(0, sequence);
+  if (!state.redrawPending) return false;
+  state.report = {};
+  state.reportsAsked = 0;
+  return true;
+}
+
 // The keys, read one byte at a time as libedit reads them, in the terminal's character set; a
 // byte that starts no character there is dropped. A resize ends the wait with kResizeKey (after
-// a paste, when it came during one).
+// a paste, when it came during one), and the program's going on after a stop with
+// kContinueKey. In an incremental search, an escape sequence (an arrow, Home, Delete) ends the
+// search, which ESC does, and then acts as it does in the line, as in bash.
 int ReadKey(EditLine *editor, wchar_t *key) {
-  // The resize is ours to handle, not libedit's, which takes the new width at once and so
-  // cannot find the rows the line took at the old one.
-  CatchSignal(SIGWINCH, &OnResize, 0);
+  LineEditor::State &state = StateOf(editor);
   char bytes[MB_LEN_MAX];
   std::size_t held = 0;
   for (;;) {
-    if (resized && !StateOf(editor).pasting) {
-      resized = 0;
-      *key = kResizeKey[0];
-      return 1;
+    if (held == 0) {
+      if (state.escapeAgain) {
+        state.escapeAgain = false;
+        *key = kEscape;
+        return 1;
+      }
+      if (resized && !state.pasting) {
+        resized = 0;
+        *key = kResizeKey[0];
+        return 1;
+      }
+      if (TerminalGuard::TakeContinued()) {
+        *key = kContinueKey[0];
+        return 1;
+      }
     }
-    ssize_t n = ::read(STDIN_FILENO, bytes + held, 1);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
+    char byte;
+    bool asItIs = !state.replay.empty();
+    if (asItIs) {
+      byte = state.replay.front();
+      state.replay.erase(0, 1);
+    } else {
+      ssize_t n = NextByte(state, byte);
+      if (n == 0) return 0;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (held == 0 && state.reportsAsked > 0) {
+        if (TakeReport(state, byte)) {
+          *key = kRedrawKey[0];
+          return 1;
+        }
+        continue;
+      }
+      if (byte == kEscape && held == 0 && Searching(editor) &&
+          (!state.typedAhead.empty() || InputWaits(kSequenceWaitMs)))
+        state.escapeAgain = true;
     }
-    ++held;
+    bytes[held++] = byte;
     std::mbstate_t shift{};
     std::size_t length = std::mbrtowc(key, bytes, held, &shift);
     if (length == static_cast<std::size_t>(-2) && held < sizeof bytes) continue;
@@ -356,6 +391,13 @@ int ReadKey(EditLine *editor, wchar_t *key) {
   }
 }
 
+// The terminal's width as libedit takes it.
+int TerminalColumns(EditLine *editor) {
+  int columns = kDefaultColumns;
+  if (lib.Get(editor, EL_GETTC, "co", &columns) != 0 || columns <= 0) columns = kDefaultColumns;
+  return columns;
+}
+
 std::string TextBeforeCursor(const LineInfoW &line) {
   return ToUtf8(std::wstring_view(line.buffer, static_cast<std::size_t>(line.cursor - line.buffer)));
 }
@@ -363,8 +405,7 @@ std::string TextBeforeCursor(const LineInfoW &line) {
 // Several words match: they are listed in columns under the line, which libedit then shows
 // again.
 void ListMatches(LineEditor::State &state, const std::vector<std::string> &matches) {
-  int columns = kDefaultColumns;
-  if (lib.Get(state.editor, EL_GETTC, "co", &columns) != 0 || columns <= 0) columns = kDefaultColumns;
+  int columns = TerminalColumns(state.editor);
   std::size_t width = kMatchGap;
   for (const std::string &match : matches) width = std::max(width, match.size() + kMatchGap);
   std::size_t perRow = std::max<std::size_t>(1, static_cast<std::size_t>(columns) / width);
@@ -395,47 +436,73 @@ unsigned char CompleteKey(EditLine *editor, int) {
 }
 
 // As in a shell: on a line with text, the line stays on the screen marked ^C, a fresh prompt
-// follows and the line is dropped; on an empty line the session ends.
+// follows and the line is dropped; on an empty line the session ends, but right after a
+// paste, when the Ctrl-C may be meant to stop the paste that was answered already.
 unsigned char InterruptKey(EditLine *editor, int) {
+  LineEditor::State &state = StateOf(editor);
   const LineInfoW *line = lib.Line(editor);
-  if (line->buffer == line->lastchar) return CC_EOF;
-  StateOf(editor).interrupted = true;
+  if (line->buffer == line->lastchar && !state.afterPaste) return CC_EOF;
+  state.afterPaste = false;
+  state.interrupted = true;
   lib.Cursor(editor, static_cast<int>(line->lastchar - line->cursor));
   lib.InsertStr(editor, L"^C");
   lib.Push(editor, L"\n");
   return CC_REFRESH;
 }
 
-// Ctrl-Z stops the program as a terminal's own Ctrl-Z does; libedit hands the terminal back to
-// the shell, takes it again when the program goes on, and the line is shown afresh.
+// Ctrl-Z stops the program as a terminal's own Ctrl-Z does; the terminal goes back to the
+// shell as it was found, comes back when the program goes on, and the line shows afresh.
 unsigned char SuspendKey(EditLine *, int) {
   std::raise(SIGTSTP);
+  TerminalGuard::TakeContinued();
   return CC_REDISPLAY;
 }
 
-// A resize, in two steps. First the cursor goes to the start of the line as the rows lie at
-// the old width, which a terminal that does not rewrap them keeps; then everything after the
-// prompt is cleared, and the line shown afresh at the new width, the cursor where it was.
+// A resize. libedit would take the new width at once and draw the line from the row where it
+// believes it begins, which a terminal that wraps its rows anew has moved: the output above
+// would be cleared or a copy of the line left. So the cursor's place in the line as drawn is
+// noted, and the terminal asked where its cursor stands now; its answer, read as a key, brings
+// the redraw. Nothing is drawn anew on a terminal that takes no escape sequences.
 unsigned char ResizeKey(EditLine *editor, int) {
-  const LineInfoW *line = lib.Line(editor);
-  StateOf(editor).resizedCursor = static_cast<int>(line->cursor - line->buffer);
-  lib.Cursor(editor, -StateOf(editor).resizedCursor);
-  lib.Push(editor, kRedrawKey);
-  return CC_REFRESH;
+  LineEditor::State &state = StateOf(editor);
+  if (!state.escapes) {
+    lib.Resize(editor);
+    return CC_NORM;
+  }
+  if (!state.redrawPending) {
+    const LineInfoW *line = lib.Line(editor);
+    std::wstring_view beforeCursor(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+    state.resizeColumn = static_cast<int>(kPrompt.size()) + DisplayColumns(beforeCursor);
+    state.drawnWidth = TerminalColumns(editor);
+    state.redrawPending = true;
+  }
+  WriteTerminal(kAskCursorPosition);
+  ++state.reportsAsked;
+  return CC_NORM;
 }
 
+// The line drawn afresh at the new width from its first row, and all below it cleared; the
+// output above stays as it was.
 unsigned char RedrawKey(EditLine *editor, int) {
-  std::fwrite(kClearToEndOfScreen.data(), 1, kClearToEndOfScreen.size(), stdout);
-  std::fflush(stdout);
+  LineEditor::State &state = StateOf(editor);
+  state.redrawPending = false;
   lib.Resize(editor);
-  lib.Cursor(editor, StateOf(editor).resizedCursor);
-  return CC_REDISPLAY;
+  int rowsUp = RowsUpToLineStart(state.resizeColumn, state.drawnWidth, TerminalColumns(editor), state.report);
+  std::string move = "\r";
+  if (rowsUp > 0) move += "\x1b[" + std::to_string(rowsUp) + "A";
+  WriteTerminal(move.append(kClearToEndOfScreen));
+  lib.Set(editor, EL_REFRESH);
+  return CC_NORM;
 }
+
+bool Blank(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
 
 // A paste is text, not keys: read whole up to its end mark, its tabs made blanks (no
 // completion), and cut at its line ends (CR, LF or both). Its first line goes into the line
 // being edited, which is then entered; the lines after it are answered in turn as though
-// typed, and a last line without its line end waits in the next line to be edited.
+// typed, and a last line without its line end waits in the next line to be edited. Blank
+// lines do nothing, and show nothing: a terminal that sends a CR LF as two line ends adds
+// none.
 unsigned char PasteKey(EditLine *editor, int) {
   LineEditor::State &state = StateOf(editor);
   std::wstring text;
@@ -446,24 +513,28 @@ unsigned char PasteKey(EditLine *editor, int) {
   if (text.ends_with(kPasteEnd)) text.resize(text.size() - kPasteEnd.size());
   std::replace(text.begin(), text.end(), L'\t', L' ');
 
-  std::size_t end = text.find_first_of(L"\r\n");
-  if (end == std::wstring::npos) {
-    lib.InsertStr(editor, text.c_str());
+  std::vector<std::wstring> lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find_first_of(L"\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::wstring::npos) break;
+    start = end + (text.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+  }
+  std::wstring tail = std::move(lines.back());
+  lines.pop_back();
+  // The line being edited is entered when the paste begins with a line end.
+  const LineInfoW *current = lib.Line(editor);
+  bool editedLine = current->buffer != current->lastchar;
+  lines.erase(std::remove_if(lines.begin() + (editedLine && !lines.empty() ? 1 : 0), lines.end(), Blank), lines.end());
+  if (lines.empty()) {
+    lib.InsertStr(editor, tail.c_str());
     return CC_REFRESH;
   }
-  std::wstring first = text.substr(0, end);
-  for (std::size_t start = end; start != std::wstring::npos;) {
-    start += text.compare(start, 2, L"\r\n") == 0 ? 2 : 1;
-    end = text.find_first_of(L"\r\n", start);
-    if (end == std::wstring::npos) {
-      state.pasteTail = text.substr(start);
-      break;
-    }
-    state.pasted.push_back(ToUtf8(std::wstring_view(text).substr(start, end - start)));
-    start = end;
-  }
-  if (!first.empty()) lib.InsertStr(editor, first.c_str());
+  for (auto line = lines.begin() + 1; line != lines.end(); ++line) state.pasted.push_back(ToUtf8(*line));
+  state.pasteTail = std::move(tail);
+  if (!lines.front().empty()) lib.InsertStr(editor, lines.front().c_str());
   lib.Push(editor, L"\n");
+  state.pasteEntered = true;
   return CC_REFRESH;
 }
 
@@ -478,24 +549,23 @@ char *Prompt(EditLine *) {
 LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlierLines)
     : state_(std::make_unique<State>(out)) {
   std::string unloaded = LoadLibedit();
-  if (!unloaded.empty()) {
-    Complain("no line editing or recall (install libedit2): " + unloaded);
-    state_->plain = std::make_unique<PlainTerminal>();
-    return;
-  }
-  EditLine *editor = lib.Init(kProgram.data(), stdin, stdout, stderr);
+  EditLine *editor = unloaded.empty() ? lib.Init(kProgram.data(), stdin, stdout, stderr) : nullptr;
   if (editor == nullptr) {
-    Complain("no line editing or recall: libedit cannot set up this terminal");
+    Complain(unloaded.empty() ? "no line editing or recall: libedit cannot set up this terminal"
+                              : "no line editing or recall (install libedit2): " + unloaded);
     state_->plain = std::make_unique<PlainTerminal>();
+    state_->escapes = TermTakesEscapes();
     return;
   }
   state_->editor = editor;
+  state_->escapes = DescribedWithEscapes(editor);
   lib.Set(editor, EL_CLIENTDATA, state_.get());
   lib.Set(editor, EL_EDITOR, "emacs");
-  lib.Set(editor, EL_SIGNAL, 1);
+  // The session's own handlers give the terminal back on every signal (TerminalGuard), and
+  // libedit's would send the signal to the whole process group.
+  lib.Set(editor, EL_SIGNAL, 0);
   lib.Set(editor, EL_PROMPT, &Prompt);
   lib.WideSet(editor, EL_GETCFN, &ReadKey);
-  for (int signal : kPasteSignals) CatchSignal(signal, &OnPasteSignal, SA_RESTART);
   CatchSignal(SIGWINCH, &OnResize, 0);
 
   HistEventW event;
@@ -509,7 +579,7 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
   lib.Set(editor, EL_SETTY, "-d", "-isig", nullptr);
   lib.WideSet(editor, EL_ADDFN, kCompleteFunction, L"Complete a word of the language", &CompleteKey);
   lib.WideSet(editor, EL_ADDFN, kPasteFunction, L"Take a paste as lines typed", &PasteKey);
-  lib.WideSet(editor, EL_ADDFN, kResizeFunction, L"Find the line's start at the old width", &ResizeKey);
+  lib.WideSet(editor, EL_ADDFN, kResizeFunction, L"Ask where the cursor stands after a resize", &ResizeKey);
   lib.WideSet(editor, EL_ADDFN, kRedrawFunction, L"Show the line afresh at the new width", &RedrawKey);
   lib.WideSet(editor, EL_ADDFN, kInterruptFunction, L"Drop the line; end the session on an empty one", &InterruptKey);
   lib.WideSet(editor, EL_ADDFN, kSuspendFunction, L"Stop the program", &SuspendKey);
@@ -523,27 +593,54 @@ LineEditor::~LineEditor() {
   if (state_->editor == nullptr) return;
   lib.End(state_->editor);
   lib.HistoryEnd(state_->history);
-  for (int signal : kPasteSignals) std::signal(signal, SIG_DFL);
   std::signal(SIGWINCH, SIG_DFL);
 }
 
+bool LineEditor::TakesEscapes() const { return state_->escapes; }
+
+namespace {
+
+bool PasteLeft(const LineEditor::State &state) { return !state.pasted.empty() || !state.pasteTail.empty(); }
+
+// Ctrl-C while a paste is answered: what is left of it is dropped, and said so.
+void DropPaste(LineEditor::State &state, bool bySignal) {
+  std::size_t left = state.pasted.size() + (state.pasteTail.empty() ? 0 : 1);
+  state.pasted.clear();
+  state.pasteTail.clear();
+  state.afterPaste = true;
+  // The terminal showed the Ctrl-C that it turned into a signal.
+  state.out.Put(bySignal ? "\n" : "^C\n");
+  state.out.Flush();
+  Complain("Ctrl-C: the paste's last " + std::to_string(left) + (left == 1 ? " line is" : " lines are") + " dropped");
+}
+
+}  // namespace
+
 bool LineEditor::Read(std::string &line) {
   State &state = *state_;
+  if (!state.out.Flush()) return false;
+  if (PasteLeft(state)) {
+    bool bySignal = TerminalGuard::TakePasteInterrupt();
+    if (bySignal || InterruptTypedAhead(state)) DropPaste(state, bySignal);
+  }
   if (!state.pasted.empty()) {
     // A line of a paste, shown after its prompt as though typed.
+    TerminalGuard::AnswerPaste(true);
     line = std::move(state.pasted.front());
     state.pasted.pop_front();
+    std::string_view shown = CutAtCharacter(line, kShownPasteLine);
     state.out.Reserve(OutputBuffer::kRecordRoom);
     state.out.Put(kPrompt);
-    PutShown(state.out, CutAtCharacter(line, kShownPasteLine));
+    PutShown(state.out, shown);
+    if (shown.size() < line.size()) state.out.Put(kCutMark);
     state.out.Put('\n');
-    state.out.Flush();
-    return true;
+    return state.out.Flush();
   }
-  state.out.Flush();
+  TerminalGuard::AnswerPaste(false);
   if (state.editor == nullptr) {
-    if (!state.plain->Read(line)) return false;
-    TypedToUtf8(line);
+    if (!state.plain->Read(kPrompt, line)) return false;
+    std::string converted;
+    line = std::string(InUtf8(line, converted));
     return true;
   }
   if (!state.pasteTail.empty()) {
@@ -551,18 +648,21 @@ bool LineEditor::Read(std::string &line) {
     state.pasteTail.clear();
     lib.Push(state.editor, rest.c_str());
   }
-  // libedit takes the width as it is now when it begins a line.
+  // libedit takes the width as it is now when it begins a line, and draws it.
   resized = 0;
+  state.redrawPending = false;
   for (;;) {
     state.interrupted = false;
     int count = 0;
-    BracketPastes(true);
+    BracketPastes(state, true);
     const wchar_t *read = lib.Gets(state.editor, &count);
-    BracketPastes(false);
-    // A signal that libedit has dealt with ends no session.
+    BracketPastes(state, false);
     if (read == nullptr && count < 0 && errno == EINTR) continue;
     if (read == nullptr || count <= 0) return false;
+    state.afterPaste = state.pasteEntered;
+    state.pasteEntered = false;
     if (state.interrupted) continue;
+    TerminalGuard::AnswerPaste(PasteLeft(state));
     std::wstring_view typed(read, static_cast<std::size_t>(count));
     if (typed.ends_with(L'\n')) typed.remove_suffix(1);
     line = ToUtf8(typed);

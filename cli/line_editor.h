@@ -11,10 +11,11 @@
 // loaded here, when a session starts, so the piped mode never pays for it; it gives cursor
 // keys, Home and End, Up and Down through earlier lines, Ctrl-R to search them, Tab to
 // complete the language's words, and Ctrl-C to drop the line typed (ending the session on an
-// empty line); a paste comes as lines typed, and a resized window shows the line afresh. Without
-// libedit the lines are read with the terminal's own editing, which is said once on standard
-// error; Ctrl-C and Ctrl-D act as with libedit. Lines read are UTF-8, whatever the terminal's
-// character set.
+// empty line); a paste comes as lines typed, and Ctrl-C while they are answered drops the
+// rest; a resized window shows the line afresh. Without libedit the lines are read with the
+// terminal's own editing, which is said once on standard error; Ctrl-C and Ctrl-D act as with
+// libedit. Lines read are UTF-8, whatever the terminal's character set. Whatever signal stops
+// or ends the program, the terminal is given back as it was found (TerminalGuard).
 class LineEditor {
 public:
   // `earlierLines`, oldest first, are there to recall from the start.
@@ -35,6 +36,11 @@ public:
 
   // A line entered, for recall.
   void Remember(const std::string &line);
+
+  // Whether the terminal takes escape sequences: not when TERM is unset, empty, "dumb" or
+  // names a terminal that the terminal database does not know, or one of another kind of
+  // control. Paste marking and a resize's redraw are for one that does.
+  bool TakesEscapes() const;
 
   struct State;
 

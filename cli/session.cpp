@@ -1,17 +1,18 @@
 #include "session.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.h"
-#include "data_files.h"
 #include "evaluator.h"
 #include "file_names.h"
 #include "history_file.h"
 #include "line_editor.h"
+#include "locale_charset.h"
+#include "register_file.h"
 #include "short_text.h"
-#include "terminal_charset.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
 #include "user_folders.h"
@@ -24,10 +25,13 @@ namespace {
 std::string LoadWindowRegisters(const char *startArgument) {
   std::string path = FindWindowRegisterFile(ExecutablePath(startArgument));
   if (path.empty()) return path;
-  if (!LoadRegisterFile(path)) {
-    Complain("cannot read the register file " + path);
+  std::vector<std::string> lines;
+  std::string failure = ReadRegisterLines(path, lines);
+  if (!failure.empty()) {
+    Complain("cannot read the register file " + path + ": " + failure);
     return "";
   }
+  SetRegistersFromLines(lines);
   return path;
 }
 
@@ -42,15 +46,16 @@ void PutBanner(OutputBuffer &out, std::string_view registerSource) {
 }  // namespace
 
 int RunSession(const Options &options, const char *startArgument, OutputBuffer &out) {
+  TakeKeysInLocaleCharset();
   std::string registerSource = options.RegisterFile != nullptr ? options.RegisterFile : LoadWindowRegisters(startArgument);
-  UseTerminalCharset();
   PutBanner(out, registerSource);
   out.Flush();
 
-  Evaluator evaluator(options, out, OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor)});
-  SessionState state{evaluator, out, registerSource};
   HistoryFile history(UserStateFolder());
   LineEditor editor(out, history.Load());
+  Evaluator evaluator(options, out,
+                      OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor, editor.TakesEscapes())});
+  SessionState state{evaluator, out, registerSource};
   std::string line;
   while (editor.Read(line)) {
     // An over-long line is kept and run as the window keeps its entry: cut between two characters.
@@ -70,6 +75,9 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
   }
   // The shell's prompt goes on a line of its own.
   out.Put('\n');
-  out.Flush();
+  if (!out.Flush()) {
+    Complain(std::string("cannot write output: ").append(std::strerror(out.Error())));
+    return kExitInputOutput;
+  }
   return kExitAllGood;
 }

@@ -51,9 +51,12 @@ void AppendShown(std::string &to, std::string_view text) {
   ForEachShownPiece(text, [&](std::string_view piece) { to.append(piece); });
 }
 
-bool ColoursWanted(bool noColorOption) {
-  const char *noColor = std::getenv("NO_COLOR");
+bool TermTakesEscapes() {
   const char *term = std::getenv("TERM");
-  return !noColorOption && (noColor == nullptr || *noColor == '\0') && term != nullptr && *term != '\0' &&
-         std::string_view(term) != "dumb";
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+bool ColoursWanted(bool noColorOption, bool terminalTakesEscapes) {
+  const char *noColor = std::getenv("NO_COLOR");
+  return !noColorOption && (noColor == nullptr || *noColor == '\0') && terminalTakesEscapes;
 }

@@ -17,6 +17,10 @@ inline constexpr std::string_view kValueColour = "\x1b[34m";
 inline constexpr std::string_view kErrorColour = "\x1b[31m";
 inline constexpr std::string_view kPlainColour = "\x1b[39m";
 
-// Colours only for a terminal that shows them, and never when the user said no: with
-// --no-color, or NO_COLOR set and not empty.
-bool ColoursWanted(bool noColorOption);
+// Whether TERM may name a terminal that takes escape sequences: not when it is unset, empty
+// or "dumb", as in an editor's shell buffer, which shows them as text.
+bool TermTakesEscapes();
+
+// Colours only for a terminal that takes escape sequences, and never when the user said no:
+// with --no-color, or NO_COLOR set and not empty.
+bool ColoursWanted(bool noColorOption, bool terminalTakesEscapes);

@@ -2,10 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 #include "data_places.h"
+#include "parser.h"
+#include "register_file.h"
+#include "regular_file.h"
+#include "state.h"
+#include "text_encoding.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +22,9 @@ namespace {
 // The window's program seen from this program's folder, as the build derives them from where
 // it puts both programs: installed, and in the build tree.
 constexpr std::string_view kWindowPrograms[] = {ZORBEL3_WINDOW_INSTALLED, ZORBEL3_WINDOW_BUILT};
+
+// Far more than the ten lines the window writes, each a value, a gap and a name.
+constexpr std::size_t kRegisterFileStart = 1 << 16;
 
 }  // namespace
 
@@ -26,4 +37,23 @@ std::string FindWindowRegisterFile(const std::string &thisProgram) {
     return ::access(registers.c_str(), F_OK) == 0 ? registers : "";
   }
   return "";
+}
+
+std::string ReadRegisterLines(const std::string &path, std::vector<std::string> &lines) {
+  RegularFileRead read = ReadRegularFile(path, kRegisterFileStart);
+  if (!read.Read) return read.Reason;
+  lines = TextLines(std::move(read.Bytes));
+  for (std::string &line : lines)
+    if (!IsValidUtf8(line) || line.find('\0') != std::string::npos) line = ValidUtf8Line(line);
+  return "";
+}
+
+bool HoldRegisterValues(const std::vector<std::string> &lines) {
+  return std::any_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), kRegisterCount)),
+                     [](const std::string &line) {
+                       Text value(std::string_view(line).substr(0, kRegisterValueWidth));
+                       std::uint16_t status = StatusFatal;
+                       Evaluate(value, status);
+                       return status == StatusValue;
+                     });
 }

@@ -82,13 +82,6 @@ DataFileLines LoadDataFiles(const DataPlaces &places) {
   return lines;
 }
 
-bool LoadRegisterFile(const std::string &path) {
-  Lines lines;
-  if (!LoadValidLines(path, lines)) return false;
-  SetRegistersFromLines(lines);
-  return true;
-}
-
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
                    RegisterSet stored, const LockWait &wait) {
   if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);

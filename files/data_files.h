@@ -24,11 +24,6 @@ std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places);
 // from the register lines.
 DataFileLines LoadDataFiles(const DataPlaces &places);
 
-// Reads a register file as the window does at start, its lines made valid
-// UTF-8 the same way, and sets the registers from it; false, with the
-// registers unchanged, when it cannot be read.
-bool LoadRegisterFile(const std::string &path);
-
 // Saves a window's lines `now`, given what it read at start (`read`) and the
 // registers it stored or named since. Makes the user's folder where the
 // files go there, then saves each file on its own, under a lock on its

@@ -327,9 +327,13 @@ TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines)
   TextRead result = ReadWholeFile(path, contents);
   if (!result.Read) return result;
   result.Utf16 = IsUtf16(contents);
-  lines = SplitLines(Utf8Contents(std::move(contents)));
+  lines = TextLines(std::move(contents));
   return result;
 }
+
+std::vector<std::string> TextLines(std::string contents) { return SplitLines(Utf8Contents(std::move(contents))); }
+
+bool IsUtf16Text(std::string_view contents) { return IsUtf16(contents); }
 
 bool LoadTextLines(const std::string &path, std::vector<std::string> &lines) {
   return ReadTextLines(path, lines).Read;

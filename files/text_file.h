@@ -26,6 +26,11 @@ struct TextRead {
 };
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines);
 
+// The lines of a file's contents, read as ReadTextLines reads a file's; and
+// whether they are UTF-16, which has a byte-order mark at the file's start.
+std::vector<std::string> TextLines(std::string contents);
+bool IsUtf16Text(std::string_view contents);
+
 // Writes every line followed by one LF, UTF-8 without byte-order mark. The
 // file is replaced only once the new contents are complete, so a failure
 // midway leaves the previous file intact. Throws std::runtime_error naming

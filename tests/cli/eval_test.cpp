@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -195,6 +196,7 @@ TEST_F(EvalTest, DisplayOptionsSetHowResultsAreWritten) {
       {{"--mode", "dotted", "--digits", "2", "1234567.891"}, "1,234,567.89\n"},
       {{"--mode=dotted", "--digits=2", "--comma", "1234567.891"}, "1.234.567,89\n"},
       {{"--mode", "4", "--digits", "2", "--", "-1234.5"}, "-1,234.50\u20ac\n"},
+      {{"--mode", "004", "--digits", "002", "-1234.5"}, "-1,234.50\u20ac\n"},
       {{"--mode", "dollar", "--digits", "2", "--comma", "1234.5"}, "1.234,50\u20ac\n"},
       {{"--mode", "exponential", "--precision", "5", "--digits", "2", "12345.67"}, "1.2346E+04\n"},
       {{"--mode", "fixed", "1/3"}, "0.3333\n"},
@@ -309,72 +311,157 @@ TEST_F(EvalTest, LoadsRegistersFromTheWindowsRegisterFile) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST_F(EvalTest, UsageErrorsExitWith2AndOneLineOnStandardError) {
-  const std::vector<std::string> cases[] = {
-      {"--frobnicate", "1"}, {"--mode"}, {"--mode", "weird", "1"}, {"--mode", "5", "1"},
-      {"--precision"},       {"--digits"}, {"--rad=yes", "1"},   {"--registers", "/nonexistent/file.RAV", "1"},
-      {"--registers", "/"},
+// Each message says what the option wants, and the value it got, between quotes.
+TEST_F(EvalTest, UsageErrorsSayWhatIsWantedAndExitWith2) {
+  const std::string kModes = "--mode takes general, exponential, fixed, dotted or dollar, or 0 to 4";
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
   };
-  for (const std::vector<std::string> &args : cases) {
-    Outcome run = Eval(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
-    EXPECT_TRUE(run.err.starts_with("zorbel3-eval: ")) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  const Case cases[] = {
+      {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+      {{"--mode"}, kModes},
+      {{"--mode", "weird", "1"}, kModes + ", not \"weird\""},
+      {{"--mode", "5", "1"}, kModes + ", not \"5\""},
+      {{"--mode="}, kModes + ", not \"\""},
+      {{"--precision"}, "--precision takes a whole number from 2 to 17"},
+      {{"--precision", "", "1"}, "--precision takes a whole number from 2 to 17, not \"\""},
+      {{"--digits", " 5"}, "--digits takes a whole number from 2 to 17, not \" 5\""},
+      {{"--rad=yes", "1"}, "--rad takes no value, not \"yes\""},
+      {{"--help="}, "--help takes no value, not \"\""},
+      {{"--registers"}, "--registers takes the name of a register file"},
+      {{"--registers", ""}, "--registers takes the name of a register file, not \"\""},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval(c.args);
+    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_EQ(run.out, "") << c.said;
+    EXPECT_EQ(run.err, "zorbel3-eval: " + c.said + " (see --help)\n");
   }
 }
 
-// Precision and digits are whole numbers from 2 to 17; the window's fields read any text, but
-// a value typed as an option is meant as written.
+// A register file named on the command line that cannot be read, or is no register file, is
+// a usage error that says why; nothing that stands in its place stalls or floods the start.
+TEST_F(EvalTest, RegistersMustBeARegisterFile) {
+  WriteFile(PathOf("registers.RAV"),
+            "root:x:0:0:root:/root:/bin/bash\n"
+            "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+  ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", PathOf("zeros").c_str()), 0);
+  struct Case {
+    std::string file;
+    std::string said;
+  };
+  const Case cases[] = {
+      {PathOf("registers.RAV"),
+       PathOf("registers.RAV") + " is not a register file: none of its first ten lines begins with a value"},
+      {PathOf("missing.RAV"), "cannot read register file " + PathOf("missing.RAV") + ": No such file or directory"},
+      {dir_, "cannot read register file " + dir_ + ": Is a directory"},
+      {PathOf("fifo"), "cannot read register file " + PathOf("fifo") + ": not a regular file"},
+      {PathOf("zeros"), "cannot read register file " + PathOf("zeros") + ": not a regular file"},
+  };
+  for (const Case &c : cases) {
+    Outcome run = Eval({"--registers", c.file, "1"});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err, "zorbel3-eval: " + c.said + "\n");
+  }
+  std::remove(PathOf("fifo").c_str());
+  std::remove(PathOf("zeros").c_str());
+}
+
+// Precision and digits are whole numbers from 2 to 17, however many zeros lead them; the
+// window's fields read any text, but a value typed as an option is meant as written.
 TEST_F(EvalTest, PrecisionAndDigitsTakeWholeNumbersFrom2To17) {
   for (const char *option : {"--precision", "--digits"}) {
-    for (const char *value : {"2", "02", "9", "17"}) {
+    for (const char *value : {"2", "02", "9", "17", "007", "0017", "000000000000000000002"}) {
       Outcome run = Eval({option, value, "1"});
       EXPECT_EQ(run.status, 0) << option << " " << value << ": " << run.err;
       EXPECT_EQ(run.out, "1\n") << option << " " << value;
     }
-    for (const char *value : {"", "abc", "5x", "x5y", "1", "0", "18", "99", "-1", "+5", " 5", "5 ", "2.0", "017", "1e1"}) {
+    for (const char *value : {"", "abc", "5x", "x5y", "1", "0", "000", "18", "018", "99", "-1", "+5", " 5", "5 ", "2.0",
+                              "1e1", "4294967298"}) {
       Outcome run = Eval({option, value, "1"});
       EXPECT_EQ(run.status, 2) << option << " '" << value << "'";
       EXPECT_EQ(run.out, "") << option << " '" << value << "'";
-      EXPECT_EQ(run.err, std::string("zorbel3-eval: ") + option + " takes a whole number from 2 to 17, not " + value +
-                             " (see --help)\n");
+      EXPECT_EQ(run.err, std::string("zorbel3-eval: ") + option + " takes a whole number from 2 to 17, not \"" + value +
+                             "\" (see --help)\n");
       run = Eval({std::string(option) + "=" + value, "1"});
       EXPECT_EQ(run.status, 2) << option << "=" << value;
     }
   }
 }
 
-// A failed write is neither a usage error nor an expression that failed.
-TEST_F(EvalTest, AWriteErrorHasAnExitStatusOfItsOwn) {
-  for (const std::vector<std::string> &args : {std::vector<std::string>{"1+1"}, {"--json", "1/0"}, {"--help"}}) {
-    std::vector<char *> argv{const_cast<char *>(ZORBEL3_EVAL)};
-    std::vector<std::string> copies = args;
-    for (std::string &arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int wait;
-    waitpid(pid, &wait, 0);
-    EXPECT_EQ(WEXITSTATUS(wait), 3) << args[0];
-    EXPECT_EQ(ReadFile(PathOf("err")), "zorbel3-eval: cannot write output: No space left on device\n") << args[0];
+// The first answer that cannot be written ends the run at once, in every mode, on a full disk
+// as when the reader went away and SIGPIPE is ignored: one line says why, nothing more is
+// read, and the status is 3, neither a usage error nor an expression that failed.
+TEST_F(EvalTest, AFailedWriteEndsTheRun) {
+  // Ignored here, and so in the program, which inherits it.
+  void (*oldPipeAction)(int) = std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> modes[] = {{}, {"--json"}, {"1+1", "2+2"}, {"--help"}};
+  // Far more than the program reads before its first answer goes out.
+  constexpr std::size_t kMostInput = 8 << 20;
+  for (bool fullDisk : {true, false}) {
+    for (const std::vector<std::string> &args : modes) {
+      std::string name = (fullDisk ? "/dev/full " : "closed pipe ") + (args.empty() ? "" : args[0]);
+      std::vector<std::string> copies = args;
+      std::vector<char *> argv{const_cast<char *>(ZORBEL3_EVAL)};
+      for (std::string &arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      int input[2], output[2];
+      ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+      ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+      close(output[0]);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+      if (fullDisk)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      else
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+      posix_spawn_file_actions_addopen(&actions, 2, PathOf("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      pid_t pid;
+      ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      close(input[0]);
+      close(output[1]);
+      // Lines without end, as from `yes 1+1`, until the program stops reading them.
+      const std::string lines = [] {
+        std::string text;
+        for (int i = 0; i < 4096; ++i) text += "1+1\n";
+        return text;
+      }();
+      std::size_t written = 0;
+      while (written < kMostInput && write(input[1], lines.data(), lines.size()) > 0) written += lines.size();
+      close(input[1]);
+      int wait;
+      waitpid(pid, &wait, 0);
+      EXPECT_LT(written, kMostInput) << name << ": still reading";
+      EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 3) << name;
+      EXPECT_EQ(ReadFile(PathOf("err")), std::string("zorbel3-eval: cannot write output: ") +
+                                             (fullDisk ? "No space left on device" : "Broken pipe") + "\n")
+          << name;
+    }
   }
+  std::signal(SIGPIPE, oldPipeAction);
 }
 
+// In lines that fit 80 columns; -h and -v as most programs take them; after "--" they are
+// expressions.
 TEST_F(EvalTest, HelpAndVersion) {
   Outcome help = Eval({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char *option : {"--rad", "--mode", "--precision", "--digits", "--comma", "--registers", "--json",
-                             "--no-color", "--help", "--version"})
+                             "--no-color", "-h, --help", "-v, --version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   Outcome version = Eval({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("zorbel3-eval ")) << version.out;
+  EXPECT_EQ(Eval({"1", "-h"}).out, help.out);
+  EXPECT_EQ(Eval({"-v", "1"}).out, version.out);
+  EXPECT_EQ(Eval({"--", "-h", "-v"}).out, "Err H\nErr V\n");
 }
 
 TEST_F(EvalTest, RadianModeSetsTheAngleFactor) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,95 @@ TEST(HistoryFileTest, TheNextSaveRemovesWhatACutOffSaveLeft) {
   history.Load();
   history.Add("1+1");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{std::string(kHistoryFileName), "notes"}));
+}
+
+// The history is the user's alone, as the folder it lies in.
+TEST(HistoryFileTest, TheFileIsMadeForTheUserAlone) {
+  ScratchDirectory dir;
+  HistoryFile history(dir.path());
+  history.Load();
+  history.Add("1+1");
+  struct stat info;
+  ASSERT_EQ(::stat((dir / std::string(kHistoryFileName)).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// Whatever stands at the history's place, a session reads no more than a history holds and
+// never writes through a link: a file of its own, however large, is read by its end and cut
+// back with the next line; a link, wherever it leads, a folder or a FIFO is left as it is,
+// and the session keeps no lines, which it says.
+TEST(HistoryFileTest, WhatIsNoHistoryOfItsOwnIsLeftAlone) {
+  // 100 MB, all but its end a hole; lines longer than a session writes, so that the end that
+  // is read holds fewer than kHistoryLimit.
+  constexpr off_t kGarbageSize = 100 << 20;
+  constexpr std::size_t kLineBytes = 1000;
+  std::vector<std::string> garbage;
+  for (int n = 0; n < 2000; ++n) {
+    std::string line = "garbage " + std::to_string(n);
+    garbage.push_back(line.append(kLineBytes - 1 - line.size(), '#'));
+  }
+  const std::vector<std::string> readable(garbage.end() - kHistoryFileBound / kLineBytes, garbage.end());
+  struct Case {
+    const char *what;
+    const char *link;  // where a link at the history's place leads, or nullptr
+    const char *said;  // why it is left alone; nullptr: it is read and written
+  };
+  const Case cases[] = {
+      {"100 MB of garbage", nullptr, nullptr},
+      {"a link to another file", "notes",
+       "it links to \"DIR/notes\", and the history is never written through a link"},
+      {"a link to nowhere", "/nonexistent/notes",
+       "it links to \"/nonexistent/notes\", and the history is never written through a link"},
+      {"a link to a device", "/dev/zero", "it links to \"/dev/zero\": Not a regular file"},
+      {"a FIFO", nullptr, "Not a regular file"},
+      {"a folder", nullptr, "Is a directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    const std::string path = dir / std::string(kHistoryFileName);
+    WriteBytes(dir / "notes", "mine\n");
+    std::string what = c.what;
+    if (c.link != nullptr) {
+      ASSERT_EQ(::symlink(c.link, path.c_str()), 0);
+    } else if (what == "a FIFO") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (what == "a folder") {
+      ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    } else {
+      std::string end = Joined(garbage);
+      WriteBytes(path, "");
+      ASSERT_EQ(::truncate(path.c_str(), kGarbageSize - static_cast<off_t>(end.size())), 0);
+      std::FILE *file = std::fopen(path.c_str(), "ab");
+      std::fwrite(end.data(), 1, end.size(), file);
+      std::fclose(file);
+    }
+    testing::internal::CaptureStderr();
+    HistoryFile history(dir.path());
+    std::vector<std::string> recalled = history.Load();
+    history.Add("1+1");
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(dir / "notes"), "mine\n");
+    EXPECT_EQ(access("/nonexistent/notes", F_OK), -1);
+    if (c.said == nullptr) {
+      EXPECT_EQ(said, "");
+      // Compared whole, shown short: the lines are long.
+      EXPECT_TRUE(recalled == readable) << recalled.size() << " lines recalled";
+      std::vector<std::string> cutBack = readable;
+      cutBack.push_back("1+1");
+      EXPECT_TRUE(LinesOf(path) == cutBack) << LinesOf(path).size() << " lines kept";
+      continue;
+    }
+    std::string reason = c.said;
+    if (std::size_t at = reason.find("DIR"); at != std::string::npos) reason.replace(at, 3, dir.path());
+    EXPECT_EQ(said, "zorbel3-eval: history not kept: Unable to write file \"" + path + "\": " + reason + "\n");
+    EXPECT_EQ(recalled, std::vector<std::string>{});
+    struct stat info;
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.link != nullptr);
+    EXPECT_EQ(S_ISFIFO(info.st_mode), what == "a FIFO");
+    EXPECT_EQ(S_ISDIR(info.st_mode), what == "a folder");
+  }
 }
 
 }  // namespace

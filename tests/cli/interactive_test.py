@@ -40,10 +40,21 @@ REGISTER_FILE = (
 class Terminal:
     """One run of the program on its own pseudo-terminal."""
 
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, ignored=()):
+        """`ignored`: signals the program starts with ignored, as nohup starts it with SIGHUP."""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
+                # Every signal's own action, as a shell starts a program in its terminal,
+                # whatever the test was started with: Python ignores SIGPIPE, and a job started
+                # in the background SIGINT and SIGQUIT.
+                for restored in set(signal.valid_signals()) - {signal.SIGKILL, signal.SIGSTOP}:
+                    try:
+                        signal.signal(restored, signal.SIG_DFL)
+                    except (OSError, ValueError):
+                        pass
+                for ignore in ignored:
+                    signal.signal(ignore, signal.SIG_IGN)
                 os.execve(argv[0], argv, env)
             finally:
                 os._exit(127)
@@ -123,8 +134,9 @@ class Terminal:
         finally:
             os.set_blocking(self.fd, True)
 
-    def wait(self):
-        """The exit status, once the program has ended."""
+    def wait(self, close=True):
+        """The exit status, once the program has ended; the terminal stays open, with all the
+        program wrote read, unless `close`."""
         deadline = time.monotonic() + PATIENCE
         while time.monotonic() < deadline:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -132,10 +144,20 @@ class Terminal:
                 self.status = os.waitstatus_to_exitcode(status)
                 while self.read_some(time.monotonic() + 0.5):
                     pass
-                os.close(self.fd)
+                if close:
+                    os.close(self.fd)
                 return self.status
             self.read_some(time.monotonic() + 0.1)
         raise AssertionError(f"still running; the terminal shows {self.output[self.seen:]!r}")
+
+    def await_state(self, pid, state):
+        """Waits for process `pid` (this terminal's program or one it started) to be in `state`,
+        as /proc shows it: "T" when stopped, "S" when waiting."""
+        deadline = time.monotonic() + PATIENCE
+        while process_state(pid) != state:
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"process {pid} is {process_state(pid)}, not {state}")
+            self.read_some(time.monotonic() + 0.01)
 
     def hang_up(self):
         """Closes the terminal under the program, as closing its window does."""
@@ -152,34 +174,111 @@ class Terminal:
                 pass
 
 
-class Screen:
-    """What a terminal that does not reflow its lines (xterm) shows of the bytes written: enough
-    of its controls for what libedit writes with TERM=xterm."""
+def process_fields(pid):
+    """The fields of /proc/PID/stat after the command's name: state, parent, ..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        text = stat.read()
+    return text[text.rindex(")") + 2:].split()
 
-    def __init__(self, columns, encoding="utf-8"):
-        self.columns, self.encoding = columns, encoding
+
+def process_state(pid):
+    return process_fields(pid)[0]
+
+
+def child_of(pid):
+    """The one process that `pid` started."""
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if int(process_fields(entry)[1]) == pid:
+                    return int(entry)
+            except OSError:
+                pass
+        time.sleep(0.01)
+    raise AssertionError(f"process {pid} started none")
+
+
+def fresh_terminal_modes():
+    """The modes of a terminal that no program has changed."""
+    main, other = os.openpty()
+    try:
+        return termios.tcgetattr(other)
+    finally:
+        os.close(main)
+        os.close(other)
+
+
+def last_paste_marking(raw):
+    """Whether the terminal was asked last to mark pastes (True) or not to (False)."""
+    marks = re.findall(rb"\x1b\[\?2004([hl])", raw)
+    return bool(marks) and marks[-1] == b"h"
+
+
+class Screen:
+    """What a terminal shows of the bytes written: enough of its controls for what libedit
+    writes with TERM=xterm. On a resize, one that keeps its rows (xterm) cuts them at the new
+    width; one that wraps them anew (VTE, tmux) joins the rows that wrapped and splits them at
+    the new width, the cursor moving with its character."""
+
+    def __init__(self, columns, encoding="utf-8", wraps_anew=False):
+        self.columns, self.encoding, self.wraps_anew = columns, encoding, wraps_anew
         self.rows = [[]]
+        self.wrapped = [False]  # each row's text goes on in the next, which the last column wrapped
         self.row = self.column = 0
         self.wrap_pending = False  # the last column was written: the next character wraps
 
     def text(self):
         return ["".join(row).rstrip() for row in self.rows]
 
+    def cursor_report(self):
+        """The answer to ESC [ 6 n, counting rows from the first fed."""
+        return b"\x1b[%d;%dR" % (self.row + 1, self.column + 1)
+
     def resize(self, columns):
+        if self.wraps_anew:
+            self.wrap_anew(columns)
+        else:
+            self.rows = [row[:columns] for row in self.rows]
+            self.column = min(self.column, columns - 1)
         self.columns = columns
-        self.rows = [row[:columns] for row in self.rows]
-        self.column = min(self.column, columns - 1)
         self.wrap_pending = False
+
+    def wrap_anew(self, columns):
+        lines, cursor, text = [], None, []
+        for n, row in enumerate(self.rows):
+            cells = row if self.wrapped[n] else list("".join(row).rstrip())
+            if n == self.row:
+                cursor = (len(lines), len(text) + self.column + (1 if self.wrap_pending else 0))
+                cells = cells + [" "] * (cursor[1] - len(text) - len(cells))
+            text += cells
+            if not self.wrapped[n]:
+                lines.append(text)
+                text = []
+        if text:
+            lines.append(text)
+        self.rows, self.wrapped = [], []
+        for n, text in enumerate(lines):
+            if n == cursor[0]:
+                self.row, self.column = len(self.rows) + cursor[1] // columns, cursor[1] % columns
+            pieces = [text[at:at + columns] for at in range(0, max(len(text), 1), columns)]
+            self.rows += pieces
+            self.wrapped += [True] * (len(pieces) - 1) + [False]
+        while len(self.rows) <= self.row:
+            self.rows.append([])
+            self.wrapped.append(False)
 
     def line(self):
         while len(self.rows) <= self.row:
             self.rows.append([])
+            self.wrapped.append(False)
         row = self.rows[self.row]
         row.extend(" " * (self.columns - len(row)))
         return row
 
     def put(self, char):
         if self.wrap_pending:
+            self.wrapped[self.row] = True
             self.row, self.column, self.wrap_pending = self.row + 1, 0, False
         self.line()[self.column] = char
         if self.column == self.columns - 1:
@@ -202,9 +301,12 @@ class Screen:
             self.column = min(self.columns - 1, n - 1)
         elif final == "K":
             row[self.column:] = " " * (self.columns - self.column)
+            self.wrapped[self.row] = False
         elif final == "J":
             row[self.column:] = " " * (self.columns - self.column)
             del self.rows[self.row + 1:]
+            del self.wrapped[self.row + 1:]
+            self.wrapped[self.row] = False
         elif final == "@":
             row[self.column:] = (" " * n + "".join(row[self.column:]))[:self.columns - self.column]
         elif final == "P":
@@ -411,7 +513,7 @@ class InteractiveTest(unittest.TestCase):
             terminal.expect(rb"\r\nzorbel3-eval: " + message + rb"[^\r\n]*\r\n(?=> )")
         terminal.enter(b":help")
         terminal.expect(rb"\r\n  :registers +the ten registers")
-        terminal.expect(rb"\r\nNow: deg, mode general, precision 17, digits 4, comma off; no register file\.")
+        terminal.expect(rb"\r\nNow: deg, mode general, precision 17, digits 4, comma off;\r\nno register file\.\r\n")
         terminal.enter(b"2^10")
         terminal.expect(rb"\r\n1024\r\n")
 
@@ -421,6 +523,9 @@ class InteractiveTest(unittest.TestCase):
         os.makedirs(os.path.dirname(program), exist_ok=True)
         shutil.copy(EVAL, program)
         window = os.path.normpath(os.path.join(os.path.dirname(program), window_program))
+        # Given programs of two trees, the path could climb out of the scratch folder and
+        # empty a real program.
+        self.assertTrue(window.startswith(self.scratch + os.sep), f"{window} lies outside the scratch folder")
         os.makedirs(os.path.dirname(window), exist_ok=True)
         open(window, "w").close()
         registers = os.path.splitext(window)[0] + ".RAV"
@@ -559,7 +664,8 @@ class InteractiveTest(unittest.TestCase):
         # The history file cannot be read: it is left alone.
         os.makedirs(os.path.join(self.state, "zorbel3", "eval_history"))
         terminal = self.start(NO_COLOR="1")
-        terminal.expect(rb"zorbel3-eval: cannot read the history file [^\r\n]*\r\n")
+        terminal.expect(
+            rb"zorbel3-eval: history not kept: Unable to write file \"[^\r\n]*/eval_history\": Is a directory\r\n")
         terminal.enter(b"3+3")
         terminal.expect(rb"\r\n6\r\n")
         self.assertTrue(os.path.isdir(os.path.join(self.state, "zorbel3", "eval_history")))
@@ -623,35 +729,53 @@ class InteractiveTest(unittest.TestCase):
             self.assertEqual(terminal.wait(), -ending)
             self.assertTrue(terminal.raw.endswith(b"\x1b[?2004l"), terminal.raw[-40:])
 
-    def test_a_resize_redraws_a_wrapped_line_for_the_new_width(self):
-        terminal = self.start(NO_COLOR="1")
-        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
-        terminal.await_prompt()
-        shown_from = len(terminal.raw) - len(b"> ")
-        screen = Screen(40)
+    def test_a_resize_redraws_the_line_and_leaves_the_output_above(self):
+        """On a terminal that keeps its rows and on one that wraps them anew, wider and narrower:
+        the line shows once at the new width, and the answer above it stays."""
         line = b"1+" * 44 + b"9"  # three rows of 40 columns with the prompt
-        terminal.type(line)
-        terminal.expect(rb"\+9")
-        screen.feed(terminal.raw[shown_from:])
-        self.assertEqual(screen.text(), ["> " + line[:38].decode(), line[38:78].decode(), line[78:].decode()])
-        shown_from = len(terminal.raw)
-        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
-        screen.resize(100)
-        terminal.expect(rb"\+9")  # shown again at the new width
-        terminal.type(b"\x1b[D1\r")
-        terminal.expect(rb"\r\n63\r\n> ")
-        screen.feed(terminal.raw[shown_from:])
-        self.assertEqual(screen.text(), ["> " + line[:-1].decode() + "19", "63", ">"])
+        for wraps_anew in (False, True):
+            for before, after in ((40, 100), (100, 40)):
+                case = f"wraps anew: {wraps_anew}, {before} to {after} columns"
+                terminal = self.start(NO_COLOR="1")
+                fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, before, 0, 0))
+                terminal.await_prompt()
+                shown_from = len(terminal.raw) - len(b"> ")
+                terminal.type(b"6*7\r")
+                terminal.expect(rb"\r\n42\r\n")
+                terminal.await_prompt()
+                terminal.type(line)
+                terminal.expect(rb"\+9")
+                screen = Screen(before, wraps_anew=wraps_anew)
+                screen.feed(terminal.raw[shown_from:])
+                shown_from = len(terminal.raw)
+                fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, after, 0, 0))
+                screen.resize(after)
+                terminal.expect(rb"\x1b\[6n")
+                screen.feed(terminal.raw[shown_from:])
+                shown_from = len(terminal.raw)
+                terminal.type(screen.cursor_report())
+                terminal.expect(rb"\+9")  # shown again at the new width
+                terminal.type(b"\x1b[D1\r")
+                terminal.expect(rb"\r\n63\r\n> ")
+                screen.feed(terminal.raw[shown_from:])
+                edited = ("> " + line[:-1].decode() + "19").encode()
+                rows = [edited[at:at + after].decode() for at in range(0, len(edited), after)]
+                self.assertEqual(screen.text(), ["> 6*7", "42", *rows, "63", ">"], case)
+
+    def latin1_locale(self):
+        """The environment of a German locale in ISO-8859-1, made for the test."""
+        locales = os.path.join(self.scratch, "locales")
+        latin1 = os.path.join(locales, "de_DE.ISO-8859-1")
+        if not os.path.exists(latin1):
+            os.makedirs(locales, exist_ok=True)
+            # localedef may warn, with a status of 1, and still make the locale.
+            made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
+            self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
+        return {"LOCPATH": locales, "LANG": "de_DE.ISO-8859-1"}
 
     def test_a_latin1_terminal_types_and_reads_in_latin1(self):
-        locales = os.path.join(self.scratch, "locales")
-        os.makedirs(locales)
-        latin1 = os.path.join(locales, "de_DE.ISO-8859-1")
-        # localedef may warn, with a status of 1, and still make the locale.
-        made = subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1", latin1], capture_output=True)
-        self.assertTrue(os.path.exists(os.path.join(latin1, "LC_CTYPE")), made.stderr)
         terminal = self.start("--registers", self.registers_named("Grad\u00b0 \u20ac"), NO_COLOR="1",
-                              LOCPATH=locales, LANG="de_DE.ISO-8859-1")
+                              **self.latin1_locale())
         terminal.enter(b":rad")
         terminal.enter(b"sin(30\xb0)")
         terminal.expect(rb"sin\(30\xb0\)\r\n0\.5\r\n")
@@ -776,6 +900,217 @@ class InteractiveTest(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(terminal.fd)[6][termios.VINTR], CTRL_C)
         os.close(terminal.fd)
 
+
+    def test_a_search_ends_with_the_found_line_and_the_key_acts_on_it(self):
+        """Ctrl-R, then a cursor or editing key: as in bash, the key ends the search with the
+        line found in place and acts on it as in the line; nothing of its sequence enters the
+        line or the history, nor of a key that does nothing here (Page Up, F5)."""
+        keys = [
+            (b"\x1b[C", "25^16"), (b"\x1bOC", "25^16"), (b"\x1b[D", "52^16"), (b"\x1b[H", "52^16"),
+            (b"\x1b[1~", "52^16"), (b"\x1b[F", "2^165"), (b"\x1b[4~", "2^165"), (b"\x1b[3~", "5^16"),
+            (b"\x1b[1;5C", "25^16"), (b"\x1b[B", "7*65"), (b"\x1b[5~", "52^16"), (b"\x1b[15~", "52^16"),
+        ]
+        os.makedirs(os.path.dirname(self.history_path()))
+        for key, entered in keys:
+            with open(self.history_path(), "w") as file:
+                file.write("2^16\n7*6\n")
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            terminal.type(CTRL_R + b"2^")
+            terminal.expect(rb"2\^16")
+            terminal.type(key + b"5\r")
+            terminal.expect(rb"\r\n[0-9.E]+\r\n")
+            terminal.await_prompt()
+            terminal.type(CTRL_D)
+            self.assertEqual(terminal.wait(), 0)
+            self.assertEqual(self.history(), ["2^16", "7*6", entered], key)
+
+    def test_a_terminal_that_takes_no_escape_sequences_gets_none(self):
+        """TERM unset, empty, dumb or unknown (an editor's shell buffer): no paste marking, no
+        colour, no redraw after a resize. A VT52 has escapes of its own, but none of ECMA-48."""
+        for term, takes in ((None, False), ("", False), ("dumb", False), ("nosuchterm", False), ("vt52", False),
+                            ("xterm", True), ("linux", True)):
+            env = {name: value for name, value in self.env.items() if name != "TERM"}
+            if term is not None:
+                env["TERM"] = term
+            terminal = Terminal([EVAL], env)
+            self.terminals.append(terminal)
+            terminal.await_prompt()
+            fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
+            terminal.type(b"1+1\r")
+            terminal.expect(rb"\r\n(\x1b\[34m)?2(\x1b\[39m)?\r\n")
+            terminal.await_prompt()
+            terminal.type(CTRL_D)
+            self.assertEqual(terminal.wait(), 0, term)
+            if takes:
+                self.assertIn(b"\x1b[?2004h", terminal.raw, term)
+                self.assertIn(b"\x1b[34m2\x1b[39m", terminal.raw, term)
+            else:
+                self.assertNotIn(b"\x1b" if term != "vt52" else b"\x1b[", terminal.raw, term)
+
+    def test_every_signal_that_ends_the_program_gives_the_terminal_back(self):
+        """Sent by kill while a line is read, or by a key the terminal's own editing takes as
+        one: paste marking off, and the terminal's modes as the program found them."""
+        found = fresh_terminal_modes()
+        cases = [(ending, None) for ending in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
+                                               signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGPIPE)]
+        cases.append((signal.SIGQUIT, b"\x1c"))  # Ctrl-\ without libedit
+        for ending, key in cases:
+            terminal = self.start(**(self.without_libedit() if key else {"NO_COLOR": "1"}))
+            terminal.expect(rb"> ")
+            if key:
+                terminal.type(key)
+            else:
+                terminal.await_editor()
+                self.assertTrue(last_paste_marking(terminal.raw))
+                os.kill(terminal.pid, ending)
+            self.assertEqual(terminal.wait(close=False), -ending, ending)
+            self.assertEqual(termios.tcgetattr(terminal.fd), found, ending)
+            self.assertFalse(last_paste_marking(terminal.raw), ending)
+            os.close(terminal.fd)
+
+    def test_a_stop_gives_the_terminal_back_and_going_on_takes_it_again(self):
+        """Under a shell with job control: Ctrl-Z or SIGTSTP hands the shell its terminal as the
+        program found it, and fg gives the program its own again, the line shown afresh."""
+        shell = Terminal(["/bin/dash", "-i"], {**self.env, "PS1": "$ ", "NO_COLOR": "1"})
+        self.terminals.append(shell)
+        shell.expect(rb"\$ ")
+        found = termios.tcgetattr(shell.fd)
+        shell.type(EVAL.encode() + b"\n")
+        shell.expect(rb"Ctrl-D to end\r\n")
+        program = child_of(shell.pid)
+        shell.await_prompt()
+        for stop in (lambda: os.kill(program, signal.SIGTSTP), lambda: shell.type(b"\x1a")):
+            stop()
+            shell.await_state(program, "T")
+            shell.expect(rb"\$ ")
+            self.assertEqual(termios.tcgetattr(shell.fd), found)
+            self.assertFalse(last_paste_marking(shell.raw))
+            shell.type(b"fg\n")
+            shell.expect(rb"> ")
+            shell.await_editor()
+            self.assertTrue(last_paste_marking(shell.raw))
+        shell.type(b"1+1\r")
+        shell.expect(rb"\r\n2\r\n")
+        shell.await_prompt()
+        shell.type(CTRL_D)
+        shell.expect(rb"\$ ")
+        shell.type(b"exit\n")
+        self.assertEqual(shell.wait(), 0)
+
+    def test_ctrl_c_during_a_paste_drops_the_rest_of_it_not_the_session(self):
+        lines = b"".join(b"%d+1\r" % n for n in range(100))
+        # Typed behind the paste while the program was busy: it waits in the terminal.
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        os.kill(terminal.pid, signal.SIGSTOP)
+        terminal.await_state(terminal.pid, "T")
+        terminal.type(PASTE_START + lines + PASTE_END + CTRL_C)
+        os.kill(terminal.pid, signal.SIGCONT)
+        terminal.expect(rb"> 0\+1\r\n1\r\n\^C\r\nzorbel3-eval: Ctrl-C: the paste's last 99 lines are dropped\r\n(?=> )")
+        terminal.enter(b"2+2")
+        terminal.expect(rb"\r\n4\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["0+1", "2+2"])
+
+        # Typed while the lines are answered, which another session holding the history's
+        # folder makes slow: the terminal turns it into SIGINT.
+        folder = os.path.dirname(self.history_path())
+        lock = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            terminal.paste(PASTE_START + lines + PASTE_END)
+            terminal.expect(rb"\r\n3\r\n")
+            terminal.type(CTRL_C)
+            dropped = terminal.expect(rb"\r\nzorbel3-eval: Ctrl-C: the paste's last (\d+) lines are dropped\r\n(?=> )")
+            self.assertGreater(int(dropped.group(1)), 0)
+            terminal.enter(b"2+2")
+            terminal.expect(rb"\r\n4\r\n")
+        finally:
+            os.close(lock)
+
+        # Typed once a paste was answered, as its last answers are still being shown: the first
+        # Ctrl-C on the empty line ends nothing.
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        terminal.paste(PASTE_START + b"1+1\r2+2\r" + PASTE_END)
+        terminal.expect(rb"\r\n4\r\n> ")
+        terminal.await_editor()
+        terminal.type(CTRL_C)
+        terminal.expect(rb"\^C\r\n> ")
+        terminal.await_editor()
+        terminal.type(CTRL_C)
+        self.assertEqual(terminal.wait(), 0)
+
+    def test_blank_lines_of_a_paste_show_nothing_whatever_its_line_ends(self):
+        """A paste of CR LF lines, which a terminal may send as two line ends each, shows no
+        empty prompt."""
+        terminal = self.start(NO_COLOR="1")
+        for end in (b"\r\n", b"\r\r", b"\n\n", b"\r"):
+            terminal.await_prompt()
+            terminal.paste(PASTE_START + b"1+1" + end + b"2+2" + end + b" \t" + end + b"3+3" + end + PASTE_END)
+            terminal.expect(rb"1\+1\r\n2\r\n> 2\+2\r\n4\r\n> 3\+3\r\n6\r\n(?=> )")
+
+    def test_a_pasted_line_shown_cut_is_marked(self):
+        long_line = b"1+" * 600 + b"1"
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        terminal.paste(PASTE_START + b"1\r" + long_line + b"\r" + PASTE_END)
+        terminal.expect(re.escape(b"\r\n> " + long_line[:1024] + "\u2026".encode() + b"\r\n"))
+        terminal.expect(rb"only its first 255 are read\r\n128\r\n")
+
+    def test_help_fits_80_columns(self):
+        terminal = self.start(NO_COLOR="1")
+        terminal.enter(b":help")
+        shown = terminal.expect(rb":help\r\n((?:[^\r\n]*\r\n)+)(?=> )").group(1)
+        for line in shown.decode().splitlines():
+            self.assertLessEqual(len(line), 80, line)
+
+    def test_a_terminal_gone_is_output_that_cannot_be_written(self):
+        """Closed under a program that ignores SIGHUP (nohup): the session ends with status 3."""
+        terminal = Terminal([EVAL], {**self.env, "NO_COLOR": "1"}, ignored=(signal.SIGHUP,))
+        self.terminals.append(terminal)
+        terminal.enter(b"1+1")
+        terminal.expect(rb"\r\n2\r\n")
+        terminal.await_prompt()
+        os.close(terminal.fd)
+        _, status = os.waitpid(terminal.pid, 0)
+        terminal.status = os.waitstatus_to_exitcode(status)
+        self.assertEqual(terminal.status, 3)
+
+    def test_a_history_file_of_100_mb_delays_nothing(self):
+        """Only its end is read, and it is cut back with the next line."""
+        os.makedirs(os.path.dirname(self.history_path()))
+        with open(self.history_path(), "wb") as file:
+            file.truncate(100 << 20)
+            file.seek(0, os.SEEK_END)
+            file.write(b"\n6*7\n")
+        terminal = self.start(NO_COLOR="1")
+        terminal.expect(rb"(?=> )")
+        with open(f"/proc/{terminal.pid}/io") as io:
+            read = int(next(line.split()[1] for line in io if line.startswith("rchar:")))
+        self.assertLess(read, 16 << 20)
+        terminal.enter(UP)
+        terminal.expect(rb"6\*7\r\n42\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["6*7"])
+        self.assertLess(os.path.getsize(self.history_path()), 1 << 20)
+
+    def test_a_latin1_locale_reads_arguments_and_pipes_in_latin1(self):
+        env = {**self.env, **self.latin1_locale()}
+        run = subprocess.run([EVAL, b"sin(30\xb0)", b"\xe4+1"], env=env, capture_output=True)
+        self.assertEqual((run.stdout, run.returncode), (b"0.5\nErr \xe4 parentheses\n", 1))
+        run = subprocess.run([EVAL, "--mode", "dollar"], input=b"2*30\xb0\n2\n", env=env, capture_output=True)
+        self.assertEqual((run.stdout, run.returncode), (b"60.0000EUR\n2.0000EUR\n", 0))
+        # JSON is UTF-8 whatever the locale.
+        run = subprocess.run([EVAL, "--json", b"30\xb0"], env=env, capture_output=True)
+        self.assertTrue(run.stdout.startswith('{"input": "30\u00b0", '.encode()), run.stdout)
 
 class CoprocessTest(unittest.TestCase):
     def test_each_line_is_answered_while_the_input_stays_open(self):

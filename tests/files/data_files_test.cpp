@@ -220,15 +220,4 @@ TEST_F(DataFiles, AFileChangedBeforeTheReplaceIsReadAndMergedAgain) {
   }
 }
 
-// A register file given to the command-line tool reads as the window reads
-// it: a line that is no UTF-8 is Windows-1252.
-TEST_F(DataFiles, RegisterFileLoadsAsTheWindowLoadsIt) {
-  WriteBytes(dir_ / "given.RAV", " 2.5000000000000000E+0000    L\xE4nge\n");
-  EXPECT_TRUE(LoadRegisterFile(dir_ / "given.RAV"));
-  EXPECT_EQ(Engine.Registers[0].Value, 2.5L);
-  EXPECT_EQ(Engine.Registers[0].Name, "Länge");
-  EXPECT_FALSE(LoadRegisterFile(dir_ / "missing.RAV"));
-  EXPECT_EQ(Engine.Registers[0].Name, "Länge");
-}
-
 }  // namespace
