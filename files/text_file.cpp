@@ -29,8 +29,6 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
 
-constexpr std::string_view kNotRegularFile = "Not a regular file";
-
 FileStamp StampFrom(const struct stat &info) {
   return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
@@ -38,38 +36,6 @@ FileStamp StampFrom(const struct stat &info) {
 FileStamp StampOfOpen(int fd) {
   struct stat info;
   return ::fstat(fd, &info) == 0 ? StampFrom(info) : FileStamp{};
-}
-
-TextRead ReadFailure(int error) {
-  bool missing = error == ENOENT || error == ENOTDIR;
-  return {false, missing, missing ? "" : std::strerror(error)};
-}
-
-TextRead ReadWholeFile(const std::string &path, std::string &contents) {
-  // O_NONBLOCK keeps a FIFO at the path from stalling the open; only a
-  // regular file is read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return ReadFailure(errno);
-  TextRead result{true, false, ""};
-  struct stat info;
-  if (::fstat(fd, &info) != 0)
-    result = ReadFailure(errno);
-  else if (S_ISDIR(info.st_mode))
-    result = ReadFailure(EISDIR);
-  else if (!S_ISREG(info.st_mode))
-    result = {false, false, std::string(kNotRegularFile)};
-  char buffer[65536];
-  while (result.Read) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno != EINTR) result = ReadFailure(errno);
-      continue;
-    }
-    contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return result;
 }
 
 // A UTF-16 byte-order mark, as an editor saving "Unicode" on Windows writes
@@ -324,7 +290,7 @@ bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EP
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines) {
   lines.clear();
   std::string contents;
-  TextRead result = ReadWholeFile(path, contents);
+  TextRead result{ReadRegularFile(path, kWholeFile, contents)};
   if (!result.Read) return result;
   result.Utf16 = IsUtf16(contents);
   lines = SplitLines(Utf8Contents(std::move(contents)));
@@ -393,7 +359,7 @@ bool PutBackCutOffSave(const std::string &path) {
   if (name.empty()) return false;
   RemoveSaveLeftovers(name);
   std::string text;
-  if (!ReadWholeFile(name, text).Read) return false;
+  if (!ReadRegularFile(name, kWholeFile, text).Read) return false;
   InPlaceCopy copy;
   if (!ParseCopy(text, copy)) {
     // Cut off itself: the save had not begun to write over the file.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "regular_file.h"
+
 // Item lists are kept in plain text files, one item a line.
 
 // Reads the lines of a text file. A UTF-8 byte-order mark at the start is
@@ -14,14 +16,10 @@
 // with `lines` emptied, on any failure.
 bool LoadTextLines(const std::string &path, std::vector<std::string> &lines);
 
-// What reading a file found: its lines were read, or nothing is there (nor
-// the folder it would lie in), or it is there and `Reason` says why it could
-// not be read. `Utf16`: the lines were read from UTF-16, so that UTF-8 added
-// at the file's end would not read back.
-struct TextRead {
-  bool Read = false;
-  bool Missing = false;
-  std::string Reason;
+// What reading a file found (FileRead), the whole file, however long; `Utf16`:
+// the lines were read from UTF-16, so that UTF-8 added at the file's end
+// would not read back.
+struct TextRead : FileRead {
   bool Utf16 = false;
 };
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines);
