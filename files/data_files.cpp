@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "folder_lock.h"
 #include "register_file.h"
@@ -62,16 +63,20 @@ void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const Loc
   }
 }
 
-std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places) {
-  std::vector<std::string> putBack;
-  for (const DataFilePlace *place : {&places.History, &places.Registers}) {
-    if (place->Save.empty()) continue;
+std::vector<CutOffSave> PutBackCutOffSaves(const DataPlaces &places) {
+  std::vector<std::string> files = places.Earlier;
+  for (const DataFilePlace *place : {&places.History, &places.Registers})
+    if (!place->Save.empty()) files.push_back(place->Save);
+  std::vector<CutOffSave> found;
+  for (const std::string &file : files) {
     // A window saving in place right now holds the lock: its copy is no
     // crash's.
-    FolderLock lock(fs::path(place->Save).parent_path(), WaitAtMost(kPutBackLockWait));
-    if (lock.Held() && PutBackCutOffSave(place->Save)) putBack.push_back(place->Save);
+    FolderLock lock(fs::path(file).parent_path(), WaitAtMost(kPutBackLockWait));
+    if (!lock.Held()) continue;
+    PutBack putBack = PutBackCutOffSave(file);
+    if (putBack.What != PutBack::Nothing) found.push_back({file, std::move(putBack)});
   }
-  return putBack;
+  return found;
 }
 
 DataFileLines LoadDataFiles(const DataPlaces &places) {

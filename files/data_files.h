@@ -7,6 +7,7 @@
 #include "data_merge.h"
 #include "data_places.h"
 #include "folder_lock.h"
+#include "text_file.h"
 
 // The calculator's lasting state outside the engine: the history, newest
 // first, and the register list as shown, in the two files at their places.
@@ -15,9 +16,16 @@ struct DataFileLines {
   std::vector<std::string> RegisterLines;
 };
 
+// What mending `File` at start found (PutBackCutOffSave).
+struct CutOffSave {
+  std::string File;
+  PutBack Found;
+};
+
 // Mends what a crash in the middle of a save in place left of the two files
-// (PutBackCutOffSave); returns the files whose old contents were put back.
-std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places);
+// and of those an earlier start saved (DataPlaces::Earlier); returns every
+// file whose old contents were put back, or whose copy of them is left.
+std::vector<CutOffSave> PutBackCutOffSaves(const DataPlaces &places);
 
 // Reads both files, silently empty where one cannot be read, makes every
 // line valid UTF-8 for the widgets (ValidUtf8Line) and sets the registers

@@ -56,11 +56,26 @@ FileStamp StampOf(const std::string &path);
 // false, leaving the file as it is, when the file changed.
 bool SaveTextLinesOver(const std::string &path, const std::vector<std::string> &lines, const FileStamp &stamp);
 
+// The copy of `file`'s old contents that an in-place save of it keeps in the
+// user's state folder; "" for a user without one.
+std::string InPlaceCopyName(const std::string &file);
+
+// What mending a file found: nothing to mend, or its old contents put back,
+// or a copy of them that is left as it is: the file could not be written
+// (NotPutBack), or the copy's name holds no whole copy (CopyUnread). `Copy`
+// is the copy's name, `Reason` why it was left.
+struct PutBack {
+  enum Outcome { Nothing, Done, NotPutBack, CopyUnread };
+  Outcome What = Nothing;
+  std::string Copy;
+  std::string Reason;
+};
+
 // Mends what a crash in the middle of an in-place save of `path` left: a file
 // that is neither the old contents nor the new gets the old back from the
-// kept copy. True when it was put back; the copy is removed once it is not
-// needed.
-bool PutBackCutOffSave(const std::string &path);
+// kept copy. The copy is removed once it is not needed, and read only as far
+// as it says it reaches.
+PutBack PutBackCutOffSave(const std::string &path);
 
 // The file that a save of `path` replaces: `path` itself, or where its links
 // lead. Only a regular file, or nothing yet, is replaced, and a link is
