@@ -49,18 +49,26 @@ constexpr int kMergeAttempts = 8;
 // felt at start.
 constexpr std::chrono::milliseconds kPutBackLockWait{500};
 
-}  // namespace
+std::string FolderOf(const std::string &file) { return fs::path(file).parent_path(); }
 
-void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait) {
-  FolderLock lock(fs::path(place.Save).parent_path(), wait);
+// Saves one file under the lock on its folder, or without it (`locked`
+// false) once the wait for it gave up.
+void SaveMerged(const DataFilePlace &place, const MergeLines &merge, bool locked) {
   const std::string file = ReplaceableFile(place.Save);
-  if (lock.Held()) RemoveSaveLeftovers(file);
+  if (locked) RemoveSaveLeftovers(file);
   for (int attempt = 1;; ++attempt) {
     const FileStamp read = StampOf(file);
     const Lines lines = merge(CurrentLines(place));
     if (attempt == kMergeAttempts) return SaveTextLines(place.Save, lines);
     if (SaveTextLinesOver(place.Save, lines, read)) return;
   }
+}
+
+}  // namespace
+
+void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait) {
+  FolderLock lock(FolderOf(place.Save), wait);
+  SaveMerged(place, merge, lock.Held());
 }
 
 std::vector<CutOffSave> PutBackCutOffSaves(const DataPlaces &places) {
@@ -71,7 +79,7 @@ std::vector<CutOffSave> PutBackCutOffSaves(const DataPlaces &places) {
   for (const std::string &file : files) {
     // A window saving in place right now holds the lock: its copy is no
     // crash's.
-    FolderLock lock(fs::path(file).parent_path(), WaitAtMost(kPutBackLockWait));
+    FolderLock lock(FolderOf(file), WaitAtMost(kPutBackLockWait));
     if (!lock.Held()) continue;
     PutBack putBack = PutBackCutOffSave(file);
     if (putBack.What != PutBack::Nothing) found.push_back({file, std::move(putBack)});
@@ -94,22 +102,31 @@ bool LoadRegisterFile(const std::string &path) {
   return true;
 }
 
-void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
-                   RegisterSet stored, const LockWait &wait) {
+void SaveDataFiles(const DataPlaces &places, const TakeWork &take, const DataFileLines &read, const LockWait &wait) {
   if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
+  // Both files lie in one folder: one turn under its lock saves both, and
+  // nothing the window does while it waits for its turn is left out.
+  FolderLock lock(FolderOf(places.History.Save), wait);
+  const WindowWork now = take();
   std::string failures;
   auto save = [&](const DataFilePlace &place, const MergeLines &merge) {
     try {
-      SaveDataFile(place, merge, wait);
+      SaveMerged(place, merge, lock.Held());
     } catch (const std::runtime_error &failure) {
       failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
     }
   };
-  if (!now.History.empty())
-    save(places.History, [&](const Lines &current) { return MergeHistory(read.History, now.History, current); });
+  if (!now.Lines.History.empty())
+    save(places.History,
+         [&](const Lines &current) { return MergeHistory(read.History, now.Lines.History, current); });
   save(places.Registers, [&](const Lines &current) {
-    return MergeRegisterLines(read.RegisterLines, now.RegisterLines, stored, current);
+    return MergeRegisterLines(read.RegisterLines, now.Lines.RegisterLines, now.Stored, current);
   });
   if (!failures.empty()) throw std::runtime_error(failures);
+}
+
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read, RegisterSet stored,
+                   const LockWait &wait) {
+  SaveDataFiles(places, [&] { return WindowWork{now, stored}; }, read, wait);
 }

@@ -37,12 +37,21 @@ DataFileLines LoadDataFiles(const DataPlaces &places);
 // registers unchanged, when it cannot be read.
 bool LoadRegisterFile(const std::string &path);
 
-// Saves a window's lines `now`, given what it read at start (`read`) and the
-// registers it stored or named since. Makes the user's folder where the
-// files go there, then saves each file on its own, under a lock on its
-// folder around reading, merging and replacing: the lines each file holds
-// at that moment take what this window did (MergeHistory,
-// MergeRegisterLines), so two windows closed in any order lose nothing. The
+// What a window has to save: its lines, and the registers it stored or named
+// since it read the files.
+struct WindowWork {
+  DataFileLines Lines;
+  RegisterSet Stored;
+};
+// Takes the window's work as it is at that moment.
+using TakeWork = std::function<WindowWork()>;
+
+// Saves a window's work, given what it read at start (`read`). Makes the
+// user's folder where the files go there, then, under the lock on the files'
+// folder, takes the work (`take`) and saves each file on its own: the lines
+// each file holds at that moment take what this window did (MergeHistory,
+// MergeRegisterLines), so two windows closed in any order lose nothing, and
+// whatever the window did while it waited for the lock is saved too. The
 // history is saved when it holds an entry (an empty one leaves the file of
 // an earlier run alone), the register lines always. A file that is there
 // but cannot be read is never replaced. Temporary files that cut-off saves
@@ -50,7 +59,9 @@ bool LoadRegisterFile(const std::string &path);
 // every file that failed and why, after saving the others; where nothing
 // can be kept (DataPlaces::NotKept), the reason at once. Closing the main
 // window and ending by a signal both save this way. `wait` says how long to
-// wait for the lock (SaveDataFile).
+// wait for the lock (FolderLock).
+void SaveDataFiles(const DataPlaces &places, const TakeWork &take, const DataFileLines &read, const LockWait &wait);
+// The same for lines and registers known beforehand.
 void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read = {},
                    RegisterSet stored = {}, const LockWait &wait = {});
 

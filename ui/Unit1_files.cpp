@@ -14,8 +14,7 @@ namespace {
 
 // What the window says about its files.
 constexpr const char *kWaitingForSave = "Waiting for another Zorbel 3 to finish saving into \"%s\"";
-constexpr const char *kWaitingDetail =
-    "The history and registers are saved as soon as it has finished. End the program to close without saving them.";
+constexpr const char *kWaitingDetail = "The history and registers are saved as soon as it has finished.";
 constexpr const char *kPutBack = "Crash while saving \"%s\": its previous contents were put back";
 constexpr const char *kNotPutBack =
     "Crash while saving \"%s\": its previous contents could not be put back (%s); they are kept in \"%s\"";
@@ -68,16 +67,23 @@ void TForm1::LoadFiles() {
   Edit1.SetFontColor(kRed);
 }
 
+// Whatever the window shows when the save takes its turn is saved: lines
+// entered and registers stored while it waited for another program's save.
 void TForm1::SaveFiles(const LockWait &wait) {
-  SaveDataFiles(places_, {ComboBox1.Items().Lines(), ListBox1.Items().Lines()}, read_, storedRegisters_, wait);
+  SaveDataFiles(
+      places_,
+      [this] { return WindowWork{{ComboBox1.Items().Lines(), ListBox1.Items().Lines()}, storedRegisters_}; },
+      read_, wait);
 }
 
 // A failed save throws on to the error box, and the window stays open: the
 // user may make room or fix permissions and close it again, or end the
 // program from the box without saving. Where nothing can be kept, the first
 // close says so in the box and the next one ends. While another program
-// holds the lock on the files' folder the window stays alive, and a close
-// asked for again meanwhile is the one under way.
+// holds the lock on the files' folder the window stays alive and goes on
+// working, and a close asked for again meanwhile is the one under way; the
+// box that says what it waits for ends the program without saving only when
+// the user chooses so there.
 void TForm1::FormCloseQuery(TObject &, bool &CanClose) {
   CanClose = !saving_;
   if (saving_) return;

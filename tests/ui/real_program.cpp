@@ -116,15 +116,35 @@ int WaitForExit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void TypeKeys(Window window, const std::vector<KeySym> &keys) {
+namespace {
+
+void FocusOn(Window window) {
   XSetInputFocus(XDisplay(), window, RevertToParent, CurrentTime);
   XSync(XDisplay(), False);
   g_usleep(100000);
+}
+
+}  // namespace
+
+void TypeKeys(Window window, const std::vector<KeySym> &keys) {
+  FocusOn(window);
+  SendKeys(keys);
+}
+
+void SendKeys(const std::vector<KeySym> &keys) {
   for (KeySym key : keys) {
     KeyCode code = XKeysymToKeycode(XDisplay(), key);
     XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
     XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
   }
+  XSync(XDisplay(), False);
+}
+
+void PressTogether(Window window, const std::vector<KeySym> &keys) {
+  FocusOn(window);
+  for (KeySym key : keys) XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), key), True, CurrentTime);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), *key), False, CurrentTime);
   XSync(XDisplay(), False);
 }
 

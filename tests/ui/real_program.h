@@ -54,6 +54,10 @@ int WaitForExit(pid_t child);
 // Keys as the user types them, one after another, to `window`, which gets
 // the keyboard's focus.
 void TypeKeys(Window window, const std::vector<KeySym> &keys);
+// The same keys to whichever window has the focus, at once.
+void SendKeys(const std::vector<KeySym> &keys);
+// Keys held together, as Alt+E, to `window`.
+void PressTogether(Window window, const std::vector<KeySym> &keys);
 
 // Whether `window` answers the window manager's ping within a second (times
 // gui::kTimeScale). It answers only once it has handled every event sent to

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,30 +166,103 @@ TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
   EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
 }
 
-// The box of a window waiting for the lock ends the program without saving,
-// as the error box's "End program" does; closing the box does the same.
-TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
-  ScratchDirectory dir;
-  fs::create_directory(dir / "bin");
-  const std::string program = dir / "bin/zorbel3", history = dir / "bin/zorbel3.SAV";
-  fs::copy_file(ZORBEL3_BINARY, program);
-  WriteBytes(history, "1+1\n");
-  FolderLock held(dir / "bin");
-  ASSERT_TRUE(held.Held());
+// A window closed while another program holds the lock on its files' folder,
+// with a line entered before the close and one typed on while it waits.
+class WaitingWindow {
+public:
+  WaitingWindow() {
+    fs::create_directory(dir_ / "bin");
+    fs::copy_file(ZORBEL3_BINARY, dir_ / "bin/zorbel3");
+    WriteBytes(History(), "1+1\n");
+    held_.emplace(dir_ / "bin");
+    child_ = StartProgram(dir_ / "bin/zorbel3", dir_ / "stderr");
+    ender_.emplace(child_);
+  }
 
-  pid_t child = StartProgram(program, dir / "stderr");
-  KilledAtEnd ender(child);
-  Window window = WaitForWindow(child, kCaption);
-  ASSERT_NE(window, 0u);
-  TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
-  g_usleep(300000);
-  SendClose(window);
-  Window box = WaitForWindow(child, "Zorbel 3");
+  // Returns the box that says what the window waits for, or 0.
+  Window CloseAndTypeOn() {
+    if (!held_->Held()) return 0;
+    Window window = WaitForWindow(child_, kCaption);
+    if (window == 0) return 0;
+    TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
+    SendClose(window);
+    // Sent with the close, so that the window takes them before its box
+    // comes, however busy the machine.
+    SendKeys({XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_4, XK_0, XK_minus, XK_2, XK_Return});
+    EXPECT_TRUE(AnswersPing(window)) << "the waiting window does not answer";
+    return WaitForWindow(child_, kBoxTitle);
+  }
+  // The other program is done with the folder.
+  void FreeTheLock() { held_.reset(); }
+
+  pid_t Child() const { return child_; }
+  std::string History() const { return dir_ / "bin/zorbel3.SAV"; }
+  std::string Errors() const { return ReadBytes(dir_ / "stderr"); }
+  std::vector<std::string> Files() const { return EntriesOf(dir_ / "bin"); }
+
+private:
+  ScratchDirectory dir_;
+  std::optional<FolderLock> held_;
+  pid_t child_ = 0;
+  std::optional<KilledAtEnd> ender_;
+};
+
+// What a user does with a box out of habit keeps waiting: Enter, typing on,
+// Space, Escape, closing it. Each is taken before the box answers the next ping,
+// and the box is still there. Once the other program is done, the window
+// saves every line it showed, the one entered while it waited too, and ends.
+TEST(SignalSave, TheWaitingBoxKeepsWaitingWhateverHabitDoesAndALineEnteredMeanwhileIsSaved) {
+  struct Habit {
+    const char *what;
+    std::function<void(Window)> act;
+  };
+  const Habit habits[] = {
+      {"Enter", [](Window box) { TypeKeys(box, {XK_Return}); }},
+      {"typing on, 1e5 and Enter", [](Window box) { TypeKeys(box, {XK_1, XK_e, XK_5, XK_Return}); }},
+      {"Space", [](Window box) { TypeKeys(box, {XK_space}); }},
+      {"Escape", [](Window box) { TypeKeys(box, {XK_Escape}); }},
+      {"the box closed", [](Window box) { SendClose(box); }},
+  };
+  WaitingWindow waiting;
+  Window box = waiting.CloseAndTypeOn();
   ASSERT_NE(box, 0u) << "no box says what the window waits for";
-  SendClose(box);
-  EXPECT_EQ(WaitForExit(child), 1);
-  EXPECT_EQ(ReadBytes(history), "1+1\n");
-  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
+  for (const Habit &habit : habits) {
+    SCOPED_TRACE(habit.what);
+    habit.act(box);
+    ASSERT_TRUE(AnswersPing(box)) << "the box is gone";
+    EXPECT_EQ(WaitForWindow(waiting.Child(), kBoxTitle), box);
+  }
+  waiting.FreeTheLock();
+  EXPECT_EQ(WaitForExit(waiting.Child()), 0);
+  EXPECT_EQ(ReadBytes(waiting.History()), "40-2\n2-1\n1+1\n");
+  EXPECT_EQ(waiting.Errors(), "");
+}
+
+// Only the box's own choice, reached by Tab or by its mnemonic, ends the
+// program without saving.
+TEST(SignalSave, TheWaitingBoxEndsWithoutSavingOnlyWhenTheUserChoosesSo) {
+  struct Way {
+    const char *what;
+    std::function<void(Window)> act;
+  };
+  const Way ways[] = {
+      {"Alt+E", [](Window box) { PressTogether(box, {XK_Alt_L, XK_e}); }},
+      {"Shift+Tab, then Enter",
+       [](Window box) {
+         PressTogether(box, {XK_Shift_L, XK_Tab});
+         SendKeys({XK_Return});
+       }},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.what);
+    WaitingWindow waiting;
+    Window box = waiting.CloseAndTypeOn();
+    ASSERT_NE(box, 0u) << "no box says what the window waits for";
+    way.act(box);
+    EXPECT_EQ(WaitForExit(waiting.Child()), 1);
+    EXPECT_EQ(ReadBytes(waiting.History()), "1+1\n");
+    EXPECT_EQ(waiting.Files(), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
+  }
 }
 
 // An account without a home folder, for whom the program's folder is
