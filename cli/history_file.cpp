@@ -56,21 +56,22 @@ struct StoredLines {
 
 StoredLines ReadNewest(const std::string &path) {
   RefuseOtherFile(path);
-  RegularFileRead read = ReadRegularFile(path, kHistoryFileBound, FileEnd::End, Links::Refuse);
+  std::string bytes;
+  FileRead read = ReadRegularFile(path, kHistoryFileBound, bytes, FileEnd::End, Links::Refuse);
   if (read.Missing) return {};
   if (!read.Read) ThrowFileError("read", path, read.Reason);
   StoredLines stored;
-  stored.Oversized = read.Size > read.Bytes.size();
+  stored.Oversized = read.Longer;
   if (stored.Oversized) {
     // A UTF-16 file keeps its byte-order mark and whole characters.
-    RegularFileRead start = ReadRegularFile(path, 2, FileEnd::Start, Links::Refuse);
-    if (start.Read && IsUtf16Text(start.Bytes)) {
-      if ((read.Size - read.Bytes.size()) % 2 != 0) read.Bytes.erase(0, 1);
-      read.Bytes.insert(0, start.Bytes);
+    std::string start;
+    if (ReadRegularFile(path, 2, start, FileEnd::Start, Links::Refuse).Read && IsUtf16Text(start)) {
+      if ((read.Size - bytes.size()) % 2 != 0) bytes.erase(0, 1);
+      bytes.insert(0, start);
     }
   }
-  stored.Utf16 = IsUtf16Text(read.Bytes);
-  stored.Lines = TextLines(std::move(read.Bytes));
+  stored.Utf16 = IsUtf16Text(bytes);
+  stored.Lines = TextLines(std::move(bytes));
   // The first line read of a longer file is the end of a line.
   if (stored.Oversized && !stored.Lines.empty()) stored.Lines.erase(stored.Lines.begin());
   return stored;

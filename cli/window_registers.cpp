@@ -40,9 +40,10 @@ std::string FindWindowRegisterFile(const std::string &thisProgram) {
 }
 
 std::string ReadRegisterLines(const std::string &path, std::vector<std::string> &lines) {
-  RegularFileRead read = ReadRegularFile(path, kRegisterFileStart);
+  std::string bytes;
+  FileRead read = ReadRegularFile(path, kRegisterFileStart, bytes);
   if (!read.Read) return read.Reason;
-  lines = TextLines(std::move(read.Bytes));
+  lines = TextLines(std::move(bytes));
   for (std::string &line : lines)
     if (!IsValidUtf8(line) || line.find('\0') != std::string::npos) line = ValidUtf8Line(line);
   return "";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "folder_lock.h"
 #include "register_file.h"
@@ -48,12 +49,13 @@ constexpr int kMergeAttempts = 8;
 // felt at start.
 constexpr std::chrono::milliseconds kPutBackLockWait{500};
 
-}  // namespace
+std::string FolderOf(const std::string &file) { return fs::path(file).parent_path(); }
 
-void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait) {
-  FolderLock lock(fs::path(place.Save).parent_path(), wait);
+// Saves one file under the lock on its folder, or without it (`locked`
+// false) once the wait for it gave up.
+void SaveMerged(const DataFilePlace &place, const MergeLines &merge, bool locked) {
   const std::string file = ReplaceableFile(place.Save);
-  if (lock.Held()) RemoveSaveLeftovers(file);
+  if (locked) RemoveSaveLeftovers(file);
   for (int attempt = 1;; ++attempt) {
     const FileStamp read = StampOf(file);
     const Lines lines = merge(CurrentLines(place));
@@ -62,16 +64,27 @@ void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const Loc
   }
 }
 
-std::vector<std::string> PutBackCutOffSaves(const DataPlaces &places) {
-  std::vector<std::string> putBack;
-  for (const DataFilePlace *place : {&places.History, &places.Registers}) {
-    if (place->Save.empty()) continue;
+}  // namespace
+
+void SaveDataFile(const DataFilePlace &place, const MergeLines &merge, const LockWait &wait) {
+  FolderLock lock(FolderOf(place.Save), wait);
+  SaveMerged(place, merge, lock.Held());
+}
+
+std::vector<CutOffSave> PutBackCutOffSaves(const DataPlaces &places) {
+  std::vector<std::string> files = places.Earlier;
+  for (const DataFilePlace *place : {&places.History, &places.Registers})
+    if (!place->Save.empty()) files.push_back(place->Save);
+  std::vector<CutOffSave> found;
+  for (const std::string &file : files) {
     // A window saving in place right now holds the lock: its copy is no
     // crash's.
-    FolderLock lock(fs::path(place->Save).parent_path(), WaitAtMost(kPutBackLockWait));
-    if (lock.Held() && PutBackCutOffSave(place->Save)) putBack.push_back(place->Save);
+    FolderLock lock(FolderOf(file), WaitAtMost(kPutBackLockWait));
+    if (!lock.Held()) continue;
+    PutBack putBack = PutBackCutOffSave(file);
+    if (putBack.What != PutBack::Nothing) found.push_back({file, std::move(putBack)});
   }
-  return putBack;
+  return found;
 }
 
 DataFileLines LoadDataFiles(const DataPlaces &places) {
@@ -82,22 +95,31 @@ DataFileLines LoadDataFiles(const DataPlaces &places) {
   return lines;
 }
 
-void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read,
-                   RegisterSet stored, const LockWait &wait) {
+void SaveDataFiles(const DataPlaces &places, const TakeWork &take, const DataFileLines &read, const LockWait &wait) {
   if (!places.NotKept.empty()) throw std::runtime_error(places.NotKept);
   if (!places.UserFolder.empty()) MakeUserFolder(places.UserFolder);
+  // Both files lie in one folder: one turn under its lock saves both, and
+  // nothing the window does while it waits for its turn is left out.
+  FolderLock lock(FolderOf(places.History.Save), wait);
+  const WindowWork now = take();
   std::string failures;
   auto save = [&](const DataFilePlace &place, const MergeLines &merge) {
     try {
-      SaveDataFile(place, merge, wait);
+      SaveMerged(place, merge, lock.Held());
     } catch (const std::runtime_error &failure) {
       failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
     }
   };
-  if (!now.History.empty())
-    save(places.History, [&](const Lines &current) { return MergeHistory(read.History, now.History, current); });
+  if (!now.Lines.History.empty())
+    save(places.History,
+         [&](const Lines &current) { return MergeHistory(read.History, now.Lines.History, current); });
   save(places.Registers, [&](const Lines &current) {
-    return MergeRegisterLines(read.RegisterLines, now.RegisterLines, stored, current);
+    return MergeRegisterLines(read.RegisterLines, now.Lines.RegisterLines, now.Stored, current);
   });
   if (!failures.empty()) throw std::runtime_error(failures);
+}
+
+void SaveDataFiles(const DataPlaces &places, const DataFileLines &now, const DataFileLines &read, RegisterSet stored,
+                   const LockWait &wait) {
+  SaveDataFiles(places, [&] { return WindowWork{now, stored}; }, read, wait);
 }

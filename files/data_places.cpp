@@ -77,16 +77,19 @@ DataPlaces FindDataPlaces(const std::string &executable, const PlaceRule &rule) 
   PlaceFacts facts{rule.PerUserBuild, ::geteuid() == 0, EndsWithFolder(folder, rule.InstalledProgramFolder),
                    !rule.PerUserBuild && IsOwnFolder(folder.empty() ? "." : folder.string()), !userFolder.empty()};
   FilesPlace place = WhereFilesGo(facts);
-  if (place == FilesPlace::BesideProgram) return {{history, history}, {registers, registers}, "", ""};
+  if (place == FilesPlace::BesideProgram) return {{history, history}, {registers, registers}, "", "", {}};
 
   auto starting = [&](const std::string &besideProgram) {
     return rule.PerUserBuild ? rule.ConfigFolder + "/" + fs::path(besideProgram).filename().string() : besideProgram;
   };
   if (place == FilesPlace::Nowhere)
-    return {{starting(history), ""}, {starting(registers), ""}, "", NotKeptReason()};
+    return {{starting(history), ""}, {starting(registers), ""}, "", NotKeptReason(), {}};
   auto inUserFolder = [&](const std::string &besideProgram) -> DataFilePlace {
     std::string own = userFolder + "/" + fs::path(besideProgram).filename().string();
     return {Exists(own) ? own : starting(besideProgram), own};
   };
-  return {inUserFolder(history), inUserFolder(registers), userFolder, ""};
+  // A build for every user never saves beside the program.
+  std::vector<std::string> earlier;
+  if (!rule.PerUserBuild) earlier = {history, registers};
+  return {inUserFolder(history), inUserFolder(registers), userFolder, "", earlier};
 }

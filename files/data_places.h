@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Where the history and register files of the window's program are read and
 // written: beside the program, in the user's own data folder
@@ -55,6 +56,10 @@ struct DataPlaces {
   std::string UserFolder;
   // Why the history and registers cannot be kept; empty when they can.
   std::string NotKept;
+  // The files beside the program when they are not the ones saved: an
+  // earlier start saved them there when their folder was the user's own, and
+  // a crash in such a save is mended at start all the same.
+  std::vector<std::string> Earlier;
 };
 
 // Decided once, when the window starts, so that reading and writing agree.

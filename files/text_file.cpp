@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -29,8 +31,6 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
 
-constexpr std::string_view kNotRegularFile = "Not a regular file";
-
 FileStamp StampFrom(const struct stat &info) {
   return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
@@ -38,38 +38,6 @@ FileStamp StampFrom(const struct stat &info) {
 FileStamp StampOfOpen(int fd) {
   struct stat info;
   return ::fstat(fd, &info) == 0 ? StampFrom(info) : FileStamp{};
-}
-
-TextRead ReadFailure(int error) {
-  bool missing = error == ENOENT || error == ENOTDIR;
-  return {false, missing, missing ? "" : std::strerror(error)};
-}
-
-TextRead ReadWholeFile(const std::string &path, std::string &contents) {
-  // O_NONBLOCK keeps a FIFO at the path from stalling the open; only a
-  // regular file is read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return ReadFailure(errno);
-  TextRead result{true, false, ""};
-  struct stat info;
-  if (::fstat(fd, &info) != 0)
-    result = ReadFailure(errno);
-  else if (S_ISDIR(info.st_mode))
-    result = ReadFailure(EISDIR);
-  else if (!S_ISREG(info.st_mode))
-    result = {false, false, std::string(kNotRegularFile)};
-  char buffer[65536];
-  while (result.Read) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno != EINTR) result = ReadFailure(errno);
-      continue;
-    }
-    contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return result;
 }
 
 // A UTF-16 byte-order mark, as an editor saving "Unicode" on Windows writes
@@ -218,40 +186,61 @@ struct InPlaceCopy {
   std::string Old;
 };
 
-std::string InPlaceCopyName(const fs::path &target) {
-  const std::string folder = UserStateFolder();
-  if (folder.empty()) return "";
-  char name[32];
-  std::snprintf(name, sizeof name, "in-place-%016llx",
-                static_cast<unsigned long long>(Checksum(fs::absolute(target).string())));
-  return folder + "/" + name;
-}
+// The first line of a copy: six numbers, at most this long.
+constexpr std::size_t kCopyHeadLimit = 128;
 
 std::string CopyText(const InPlaceCopy &copy) {
-  char head[128];
+  char head[kCopyHeadLimit];
   std::snprintf(head, sizeof head, "%zu %016llx %zu %016llx %llu %zu\n", copy.NewSize,
                 static_cast<unsigned long long>(copy.NewSum), copy.OldSize,
                 static_cast<unsigned long long>(copy.OldSum), copy.Inode, copy.Path.size());
   return head + copy.Path + copy.Old;
 }
 
-// False for a copy that is not whole: it was cut off before the save began
-// to write over the file.
-bool ParseCopy(const std::string &text, InPlaceCopy &copy) {
+// Beyond the length of any file, so that a copy's length adds up without overflow.
+constexpr std::size_t kCopyOldLimit = std::numeric_limits<std::size_t>::max() / 2;
+constexpr std::string_view kNotACopy = "not a whole copy of a file's contents";
+
+// The numbers of the first line of a copy, and the copy's whole length.
+bool ParseCopyHead(const std::string &text, InPlaceCopy &copy, std::size_t &pathSize, std::size_t &length) {
   unsigned long long newSum = 0, oldSum = 0;
-  std::size_t pathSize = 0;
   int headSize = 0;
   if (std::sscanf(text.c_str(), "%zu %16llx %zu %16llx %llu %zu\n%n", &copy.NewSize, &newSum, &copy.OldSize,
                   &oldSum, &copy.Inode, &pathSize, &headSize) != 6 ||
-      headSize == 0)
+      headSize == 0 || pathSize > PATH_MAX || copy.OldSize > kCopyOldLimit)
     return false;
-  std::string_view rest = std::string_view(text).substr(static_cast<std::size_t>(headSize));
-  if (rest.size() != pathSize + copy.OldSize) return false;
   copy.NewSum = newSum;
   copy.OldSum = oldSum;
+  length = static_cast<std::size_t>(headSize) + pathSize + copy.OldSize;
+  return true;
+}
+
+// False for anything but a whole copy.
+bool ParseCopy(const std::string &text, InPlaceCopy &copy) {
+  std::size_t pathSize = 0, length = 0;
+  if (!ParseCopyHead(text, copy, pathSize, length) || text.size() != length) return false;
+  const std::string_view rest = std::string_view(text).substr(length - pathSize - copy.OldSize);
   copy.Path = rest.substr(0, pathSize);
   copy.Old = rest.substr(pathSize);
   return Checksum(copy.Old) == copy.OldSum;
+}
+
+// Reads the copy `name` no further than the length its first line gives. A
+// save makes its copy anew each time, so a link, a file of another user or
+// anything but a whole copy is none of the program's: `Reason` says what it
+// is instead. Missing: there is no copy.
+FileRead ReadCopy(const std::string &name, InPlaceCopy &copy) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) return {false, errno == ENOENT, std::strerror(errno)};
+  if (S_ISLNK(info.st_mode)) return {false, false, "a link"};
+  if (info.st_uid != ::geteuid()) return {false, false, "a file of another user"};
+  std::string text;
+  FileRead read = ReadRegularFile(name, kCopyHeadLimit, text);
+  std::size_t pathSize = 0, length = 0;
+  if (read.Read && read.Longer && ParseCopyHead(text, copy, pathSize, length))
+    read = ReadRegularFile(name, length, text);
+  if (read.Read && (read.Longer || !ParseCopy(text, copy))) return {false, false, std::string(kNotACopy)};
+  return read;
 }
 
 // Writes the copy whole and synced before the first byte of the file is
@@ -321,10 +310,19 @@ bool DirectoryRefusesNewFiles(int error) { return error == EACCES || error == EP
 
 }  // namespace
 
+std::string InPlaceCopyName(const std::string &file) {
+  const std::string folder = UserStateFolder();
+  if (folder.empty()) return "";
+  char name[32];
+  std::snprintf(name, sizeof name, "in-place-%016llx",
+                static_cast<unsigned long long>(Checksum(fs::absolute(file).string())));
+  return folder + "/" + name;
+}
+
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines) {
   lines.clear();
   std::string contents;
-  TextRead result = ReadWholeFile(path, contents);
+  TextRead result{ReadRegularFile(path, kWholeFile, contents)};
   if (!result.Read) return result;
   result.Utf16 = IsUtf16(contents);
   lines = TextLines(std::move(contents));
@@ -386,42 +384,41 @@ FileStamp StampOf(const std::string &path) {
   return ::stat(path.c_str(), &info) == 0 ? StampFrom(info) : FileStamp{};
 }
 
-bool PutBackCutOffSave(const std::string &path) {
+PutBack PutBackCutOffSave(const std::string &path) {
   std::string file;
   try {
     file = ReplaceableFile(path);
   } catch (const std::runtime_error &) {
-    return false;
+    return {};
   }
   const std::string name = InPlaceCopyName(file);
-  if (name.empty()) return false;
+  if (name.empty()) return {};
   RemoveSaveLeftovers(name);
-  std::string text;
-  if (!ReadWholeFile(name, text).Read) return false;
   InPlaceCopy copy;
-  if (!ParseCopy(text, copy)) {
-    // Cut off itself: the save had not begun to write over the file.
-    ::unlink(name.c_str());
-    return false;
-  }
-  if (copy.Path != fs::absolute(file).string()) return false;
-  // A file that cannot be opened now keeps its copy for a start that can.
-  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
+  const FileRead read = ReadCopy(name, copy);
+  if (read.Missing) return {};
+  if (!read.Read) return {PutBack::CopyUnread, name, read.Reason};
+  if (copy.Path != fs::absolute(file).string()) return {};
+  // A file that cannot be written now keeps its copy for a start that can.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {PutBack::NotPutBack, name, std::strerror(errno)};
   std::string now;
   if (!ReadFrom(fd, now)) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    return {PutBack::NotPutBack, name, std::strerror(error)};
   }
   const bool whole = (now.size() == copy.NewSize && Checksum(now) == copy.NewSum) ||
                      (now.size() == copy.OldSize && Checksum(now) == copy.OldSum);
-  const bool putBack = !whole && StampOfOpen(fd).Inode == copy.Inode;
-  if (!putBack)
+  // A file replaced anew since is another one.
+  if (whole || StampOfOpen(fd).Inode != copy.Inode) {
     ::close(fd);
-  else if (WriteContents(fd, copy.Old) != 0)
-    return false;
+    ::unlink(name.c_str());
+    return {};
+  }
+  if (const int error = WriteContents(fd, copy.Old)) return {PutBack::NotPutBack, name, std::strerror(error)};
   ::unlink(name.c_str());
-  return putBack;
+  return {PutBack::Done, name, ""};
 }
 
 // A save replaces the file a link points to, not the link, so a data file

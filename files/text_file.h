@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "regular_file.h"
+
 // Item lists are kept in plain text files, one item a line.
 
 // Reads the lines of a text file. A UTF-8 byte-order mark at the start is
@@ -14,14 +16,10 @@
 // with `lines` emptied, on any failure.
 bool LoadTextLines(const std::string &path, std::vector<std::string> &lines);
 
-// What reading a file found: its lines were read, or nothing is there (nor
-// the folder it would lie in), or it is there and `Reason` says why it could
-// not be read. `Utf16`: the lines were read from UTF-16, so that UTF-8 added
-// at the file's end would not read back.
-struct TextRead {
-  bool Read = false;
-  bool Missing = false;
-  std::string Reason;
+// What reading a file found (FileRead), the whole file, however long; `Utf16`:
+// the lines were read from UTF-16, so that UTF-8 added at the file's end
+// would not read back.
+struct TextRead : FileRead {
   bool Utf16 = false;
 };
 TextRead ReadTextLines(const std::string &path, std::vector<std::string> &lines);
@@ -63,11 +61,26 @@ FileStamp StampOf(const std::string &path);
 // false, leaving the file as it is, when the file changed.
 bool SaveTextLinesOver(const std::string &path, const std::vector<std::string> &lines, const FileStamp &stamp);
 
+// The copy of `file`'s old contents that an in-place save of it keeps in the
+// user's state folder; "" for a user without one.
+std::string InPlaceCopyName(const std::string &file);
+
+// What mending a file found: nothing to mend, or its old contents put back,
+// or a copy of them that is left as it is: the file could not be written
+// (NotPutBack), or the copy's name holds no whole copy (CopyUnread). `Copy`
+// is the copy's name, `Reason` why it was left.
+struct PutBack {
+  enum Outcome { Nothing, Done, NotPutBack, CopyUnread };
+  Outcome What = Nothing;
+  std::string Copy;
+  std::string Reason;
+};
+
 // Mends what a crash in the middle of an in-place save of `path` left: a file
 // that is neither the old contents nor the new gets the old back from the
-// kept copy. True when it was put back; the copy is removed once it is not
-// needed.
-bool PutBackCutOffSave(const std::string &path);
+// kept copy. The copy is removed once it is not needed, and read only as far
+// as it says it reaches.
+PutBack PutBackCutOffSave(const std::string &path);
 
 // The file that a save of `path` replaces: `path` itself, or where its links
 // lead. Only a regular file, or nothing yet, is replaced, and a link is

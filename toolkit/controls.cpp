@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "form_look.h"
 #include "handler_error.h"
@@ -103,8 +104,12 @@ TControl::TControl(const ControlRow &row, GtkWidget *outer, GtkWidget *inner)
     : row_(row), outer_(outer), inner_(inner ? inner : outer), width_(row.place.width) {
   gtk_widget_set_name(outer_, Copy(row.name).c_str());
   gtk_widget_set_size_request(outer_, row.place.width, row.place.height);
-  if (row.showHint && !row.hint.empty()) gtk_widget_set_tooltip_text(outer_, Copy(row.hint).c_str());
+  ShowDesignHint();
   if (!row.accessibleName.empty()) NameAccessible(inner_, row.accessibleName);
+}
+
+void TControl::ShowDesignHint() {
+  gtk_widget_set_tooltip_text(outer_, row_.showHint && !row_.hint.empty() ? Copy(row_.hint).c_str() : nullptr);
 }
 
 void TControl::SetWidth(int width) {
@@ -211,7 +216,16 @@ TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 
-void TEdit::SetText(std::string_view text) { gtk_entry_set_text(GTK_ENTRY(Widget()), ShownText(text).c_str()); }
+void TEdit::SetText(std::string_view text) {
+  gtk_entry_set_text(GTK_ENTRY(Widget()), ShownText(text).c_str());
+  if (std::exchange(textAsHint_, false)) ShowDesignHint();
+}
+
+void TEdit::SetTextWithHint(std::string_view text) {
+  SetText(text);
+  gtk_widget_set_tooltip_text(Widget(), ShownText(text).c_str());
+  textAsHint_ = true;
+}
 
 Color TEdit::FontColor() const { return FromGdk(gtk_widget_get_style(Widget())->text[GTK_STATE_NORMAL]); }
 

@@ -64,6 +64,8 @@ public:
   void SetKeyDown(KeyDownEvent handler);
 
 protected:
+  // The hint of the control's row, shown where the row says so.
+  void ShowDesignHint();
   // Connects the GTK signal behind an event of this kind of control; throws
   // std::logic_error for an event the kind does not have.
   virtual void ConnectEvent(ControlEvent event);
@@ -94,11 +96,18 @@ public:
   explicit TEdit(const ControlRow &row);
   std::string Text() const;
   void SetText(std::string_view text);
+  // Shows `text`, which the field may be too narrow for, and the same text
+  // whole as the control's hint, until the next SetText brings back the
+  // design's hint.
+  void SetTextWithHint(std::string_view text);
   Color FontColor() const;
   void SetFontColor(Color color);
 
 protected:
   void ConnectEvent(ControlEvent event) override;
+
+private:
+  bool textAsHint_ = false;
 };
 
 class TComboBox : public TControl {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "regular_file.h"
 #include "screen_scale.h"
 #include "user_folders.h"
 
@@ -133,6 +134,10 @@ std::string Fingerprint() {
   return fingerprint;
 }
 
+// Room for the fitted fonts of dozens of scales; a cache grown beyond it, or
+// any other file in its place, costs one measurement and is written anew.
+constexpr std::size_t kCacheLimit = 16384;
+
 // A line of the cache: the scale, the fitted size and the font as designed,
 // "2 37 Courier New,Liberation Mono Bold 19px".
 struct CacheLine {
@@ -191,10 +196,10 @@ int FittedFonts::Pixels(const FontStyle &font, double scale) {
 void FittedFonts::Read() {
   read_ = true;
   fingerprint_ = Fingerprint();
-  gchar *contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(cacheFile_.c_str(), &contents, &length, nullptr)) return;
-  std::string_view rest(contents, length);
+  std::string contents;
+  const FileRead read = ReadRegularFile(cacheFile_, kCacheLimit, contents);
+  if (!read.Read || read.Longer) return;
+  std::string_view rest = contents;
   auto nextLine = [&rest] {
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -207,7 +212,6 @@ void FittedFonts::Read() {
       if (ParseLine(nextLine(), line)) pixels_[{line.scale, line.font}] = line.pixels;
     }
   }
-  g_free(contents);
 }
 
 // A cache that cannot be written costs the next start the measurement.

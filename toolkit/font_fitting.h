@@ -21,8 +21,9 @@ int MeasuredPixels(const FontStyle &font, double scale);
 // with their times of change, which change whenever a library is updated, a
 // font is added, replaced or removed or the configuration is edited
 // (fontconfig's own test of its caches). A file that is missing,
-// unreadable, of another fingerprint or with a line that makes no sense
-// only costs the measurement.
+// unreadable, no regular file (a FIFO, a device), longer than the sizes of
+// dozens of scales take, of another fingerprint or with a line that makes
+// no sense only costs the measurement.
 class FittedFonts {
 public:
   explicit FittedFonts(std::string cacheFile) : cacheFile_(std::move(cacheFile)) {}

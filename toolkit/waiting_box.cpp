@@ -9,7 +9,17 @@ namespace {
 
 constexpr gulong kWaitStepUs = 10000;
 
-void EndProgram(GtkDialog *, gint, gpointer) { std::exit(EXIT_FAILURE); }
+enum Choice { kWait = 1, kEndWithoutSaving = 2 };
+constexpr const char *kWaitLabel = "_Wait";
+constexpr const char *kEndWithoutSavingLabel = "_End without saving";
+
+void Answer(GtkDialog *, gint choice, gpointer) {
+  if (choice == kEndWithoutSaving) std::exit(EXIT_FAILURE);
+}
+
+// Escape and the window manager's close come as a delete event, which would
+// take the box down while the wait goes on.
+gboolean KeepShown(GtkWidget *, GdkEvent *, gpointer) { return TRUE; }
 
 }  // namespace
 
@@ -36,8 +46,11 @@ void WaitingBox::Show() {
   gtk_window_set_keep_above(GTK_WINDOW(box_), TRUE);
   LayOutAtScale(box_, GTK_STOCK_DIALOG_INFO);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box_), "%s", detail_.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(box_), kEndProgramLabel, GTK_RESPONSE_CLOSE);
-  // Closing the box ends the program too: nothing else would end the wait.
-  g_signal_connect(box_, "response", G_CALLBACK(&EndProgram), nullptr);
+  gtk_dialog_add_button(GTK_DIALOG(box_), kEndWithoutSavingLabel, kEndWithoutSaving);
+  GtkWidget *wait = gtk_dialog_add_button(GTK_DIALOG(box_), kWaitLabel, kWait);
+  gtk_dialog_set_default_response(GTK_DIALOG(box_), kWait);
+  gtk_widget_grab_focus(wait);
+  g_signal_connect(box_, "response", G_CALLBACK(&Answer), nullptr);
+  g_signal_connect(box_, "delete-event", G_CALLBACK(&KeepShown), nullptr);
   gtk_widget_show_all(box_);
 }

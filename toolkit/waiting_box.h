@@ -6,9 +6,11 @@
 
 // While a handler waits for another program (a lock it holds), the program's
 // windows stay alive: each Wait lets the event loop run a short while, so they
-// repaint and answer the window manager. A wait longer than kShowWaitingBoxMs
-// shows a box that says what it waits for, with one button that ends the
-// program at once, as the error box's does.
+// repaint, answer the window manager and take the user's work. A wait longer
+// than kShowWaitingBoxMs shows a box that says what it waits for. Whatever
+// the user does there out of habit keeps waiting: its default button
+// ("Wait"), Enter, Escape and closing the box; only the button that says so
+// ends the program at once without saving, reached by Tab or its mnemonic.
 inline constexpr int kShowWaitingBoxMs = 2000;
 
 class WaitingBox {

@@ -357,8 +357,8 @@ TEST_F(EvalTest, RegistersMustBeARegisterFile) {
        PathOf("registers.RAV") + " is not a register file: none of its first ten lines begins with a value"},
       {PathOf("missing.RAV"), "cannot read register file " + PathOf("missing.RAV") + ": No such file or directory"},
       {dir_, "cannot read register file " + dir_ + ": Is a directory"},
-      {PathOf("fifo"), "cannot read register file " + PathOf("fifo") + ": not a regular file"},
-      {PathOf("zeros"), "cannot read register file " + PathOf("zeros") + ": not a regular file"},
+      {PathOf("fifo"), "cannot read register file " + PathOf("fifo") + ": Not a regular file"},
+      {PathOf("zeros"), "cannot read register file " + PathOf("zeros") + ": Not a regular file"},
   };
   for (const Case &c : cases) {
     Outcome run = Eval({"--registers", c.file, "1"});

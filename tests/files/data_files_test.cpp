@@ -221,3 +221,61 @@ TEST_F(DataFiles, AFileChangedBeforeTheReplaceIsReadAndMergedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// An earlier start saved beside the program in place, as the folder took no
+// new files, and a crash cut the save off. The folder still takes none, so
+// the files now go to the user's own folder; the start mends the file beside
+// the program all the same where it may write it, and otherwise names it and
+// where its old contents are kept.
+TEST_F(DataFiles, ATornSaveBesideTheProgramIsMendedOrNamedAfterTheFilesMoved) {
+  if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
+  const std::string closed = dir_ / "closed", state = dir_ / "state", data = dir_ / "data";
+  const std::string executable = closed + "/calc", history = closed + "/calc.SAV";
+  for (const std::string &folder : {closed, state, data}) fs::create_directory(folder);
+  ASSERT_TRUE(GiveToTestUser(state));
+  ASSERT_TRUE(GiveToTestUser(data));
+  const std::string oldBytes = Joined(Numbered(kOldCrashLine, kCrashLines));
+  const Lines newLines = Numbered(kNewCrashLine, kCrashLines);
+  WriteBytes(history, oldBytes);
+  ASSERT_TRUE(GiveToTestUser(history));
+  CloseFolder(closed);
+  ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str()), dataHome("XDG_DATA_HOME", data.c_str());
+  const std::string copy = InPlaceCopyName(history);
+  struct Case {
+    const char *what;
+    bool writable;  // the file itself
+    std::string found;
+  };
+  const Case cases[] = {
+      {"the file may be written", true, history + ": put back " + copy},
+      {"the file is read-only", false, history + ": not put back (Permission denied) " + copy},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(history, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(CutOffInPlaceSave(history, oldBytes, newLines, state)) << "no crash came in the middle of the write";
+    const std::string torn = ReadBytes(history);
+    if (!c.writable) fs::permissions(history, fs::perms::owner_read);
+    EXPECT_EXIT(
+        {
+          if (!BecomeTestUser()) std::_Exit(1);
+          const DataPlaces places = FindDataPlaces(executable, kBesideTheProgram);
+          if (places.History.Save != data + "/zorbel3/calc.SAV") std::_Exit(2);
+          for (const CutOffSave &found : PutBackCutOffSaves(places)) {
+            const PutBack &putBack = found.Found;
+            const char *what = putBack.What == PutBack::Done ? "put back" : "not put back";
+            const std::string reason = putBack.Reason.empty() ? "" : " (" + putBack.Reason + ")";
+            std::fprintf(stderr, "%s: %s%s %s\n", found.File.c_str(), what, reason.c_str(), putBack.Copy.c_str());
+          }
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^" + Literally(c.found) + "\n$");
+    // Megabytes: told apart without printing them.
+    EXPECT_TRUE(ReadBytes(history) == (c.writable ? oldBytes : torn));
+    EXPECT_EQ(fs::exists(copy), !c.writable);
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,14 @@ std::string ReadBytes(const std::string &path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string KindOf(const std::string &path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return "nothing";
+  std::string kind = std::to_string(info.st_mode) + " " + std::to_string(info.st_size);
+  if (S_ISLNK(info.st_mode)) kind += " -> " + fs::read_symlink(path).string();
+  return kind;
+}
+
 namespace {
 
 constexpr uid_t kTestUser = 65534;
@@ -80,6 +89,18 @@ bool PermissionsHold(const ScratchDirectory &dir) {
 
 bool GiveToTestUser(const std::string &path) {
   return ::geteuid() != 0 || ::chown(path.c_str(), kTestUser, kTestGroup) == 0;
+}
+
+void CloseFolder(const std::string &folder) {
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+}
+
+bool TakeFromTestUser(const std::string &folder) {
+  bool taken = true;
+  for (const std::string &name : EntriesOf(folder))
+    taken = ::lchown((folder + "/" + name).c_str(), ::geteuid(), ::getegid()) == 0 && taken;
+  return taken;
 }
 
 std::string Literally(const std::string &text) {
@@ -134,6 +155,19 @@ bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &l
   int status = 0;
   ::waitpid(saver, &status, 0);
   return WIFEXITED(status);
+}
+
+bool CutOffInPlaceSave(const std::string &file, const std::string &old, const std::vector<std::string> &lines,
+                       const std::string &stateFolder) {
+  constexpr int kAttempts = 20;
+  const std::string joined = Joined(lines);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    WriteBytes(file, old);
+    CrashInPlaceSave(file, lines, stateFolder, 0);
+    const std::string left = ReadBytes(file);
+    if (left != old && left != joined) return true;
+  }
+  return false;
 }
 
 std::string Joined(const std::vector<std::string> &lines) {

@@ -25,6 +25,9 @@ private:
 std::vector<std::string> EntriesOf(const std::string &directory);
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
+// The type, length and link of whatever lies at `path`, to tell whether it
+// changed.
+std::string KindOf(const std::string &path);
 
 // Tests that need permission bits to count drop to an unprivileged account
 // in a child process when they run as root.
@@ -36,6 +39,12 @@ bool BecomeTestUser();
 bool PermissionsHold(const ScratchDirectory &dir);
 // Hands `path` to the test user when running as root; false on failure.
 bool GiveToTestUser(const std::string &path);
+// Makes `folder` take no new files from the test user, as a folder of
+// root's that every user may read and enter.
+void CloseFolder(const std::string &folder);
+// Hands what the test user made in `folder` to the user running the tests,
+// as if that user had made it; false on failure.
+bool TakeFromTestUser(const std::string &folder);
 
 // A death test's pattern that matches `text` as it stands.
 std::string Literally(const std::string &text);
@@ -80,3 +89,9 @@ std::vector<std::string> Numbered(const std::string &text, int count);
 // had finished first.
 bool CrashInPlaceSave(const std::string &file, const std::vector<std::string> &lines, const std::string &stateFolder,
                       int delayUs);
+
+// Crashes saves in place of `lines` over `file` (CrashInPlaceSave), each
+// begun on `old` bytes, until one leaves the file neither old nor new;
+// false when none did.
+bool CutOffInPlaceSave(const std::string &file, const std::string &old, const std::vector<std::string> &lines,
+                       const std::string &stateFolder);

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "file_test_support.h"
 
@@ -215,8 +218,7 @@ TEST_F(TextFile, ClosedDirectoryOverwritesWritableFileInPlace) {
   fs::permissions(read_only, fs::perms::owner_read);
   ASSERT_TRUE(GiveToTestUser(writable));
   ASSERT_TRUE(GiveToTestUser(read_only));
-  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
+  CloseFolder(closed);
 
   EXPECT_EXIT(if (BecomeTestUser()) ReportSave(writable, {"new"}), testing::ExitedWithCode(0), "^$");
   EXPECT_EQ(ReadBytes(writable), "new\n");
@@ -306,8 +308,7 @@ TEST_F(TextFile, InPlaceSaveOnAFullDiskKeepsTheOldFile) {
   const std::string old = "old\n";
   WriteBytes(file, old);
   ASSERT_TRUE(GiveToTestUser(file));
-  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
+  CloseFolder(closed);
   EXPECT_EXIT(
       {
         LimitFileSize(4096);
@@ -345,7 +346,7 @@ namespace {
 // contents were put back.
 bool PutBackAsTestUser(const std::string &file) {
   pid_t child = ::fork();
-  if (child == 0) std::_Exit(BecomeTestUser() && PutBackCutOffSave(file) ? 0 : 1);
+  if (child == 0) std::_Exit(BecomeTestUser() && PutBackCutOffSave(file).What == PutBack::Done ? 0 : 1);
   int status = 0;
   return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -366,8 +367,7 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   const std::string oldBytes = Joined(Numbered(kOldCrashLine, kCrashLines)), newBytes = Joined(newLines);
   WriteBytes(file, oldBytes);
   ASSERT_TRUE(GiveToTestUser(file));
-  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
+  CloseFolder(closed);
   int mixed = 0, putBack = 0, finished = 0;
   for (int crash = 0; crash < kCrashes; ++crash) {
     SCOPED_TRACE(crash);
@@ -387,6 +387,68 @@ TEST_F(TextFile, InPlaceSaveCutOffByACrashIsPutBack) {
   }
   std::printf("%d crashes: %d left the file neither old nor new, %d put back; %d saves finished first\n", kCrashes,
               mixed, putBack, finished);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever lies where the copy of a file's old contents is kept, a start
+// reads no further than a copy says it reaches, leaves it as it is and says
+// why it is none; the file stays as it was, and no link is written through.
+TEST_F(TextFile, AnythingButAWholeCopyIsNamedAndLeftAsItIs) {
+  const std::string state = dir_ / "state", other = dir_ / "other";
+  ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
+  fs::create_directories(state + "/zorbel3");
+  WriteBytes(file_, "1+1\n");
+  WriteBytes(other, "other\n");
+  const std::string copy = InPlaceCopyName(file_);
+  const std::string notACopy = "not a whole copy of a file's contents";
+  // A copy's first line: the new and the old length and checksum, the
+  // file's inode and the length of its path, which follows, then the old
+  // contents.
+  const std::string head = "4 0000000000000000 4 0000000000000000 0 " + std::to_string(file_.size()) + "\n";
+  struct Case {
+    const char *what;
+    std::function<void()> make;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); }, "Not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", copy); }, "a link"},
+      {"a link to another file", [&] { fs::create_symlink(other, copy); }, "a link"},
+      {"a link to nowhere", [&] { fs::create_symlink(dir_ / "nowhere", copy); }, "a link"},
+      {"100 MB of garbage",
+       [&] {
+         WriteBytes(copy, "garbage");
+         ASSERT_EQ(::truncate(copy.c_str(), off_t{100} << 20), 0);
+       },
+       notACopy},
+      {"a folder", [&] { fs::create_directory(copy); }, "Is a directory"},
+      {"longer than its first line says", [&] { WriteBytes(copy, head + file_ + "1+1\nmore"); }, notACopy},
+      {"shorter than its first line says", [&] { WriteBytes(copy, head + file_ + "1+"); }, notACopy},
+  };
+  if (::geteuid() == 0)
+    cases.push_back({"a copy of another user",
+                     [&] {
+                       WriteBytes(copy, head + file_ + "1+1\n");
+                       ASSERT_TRUE(GiveToTestUser(copy));
+                     },
+                     "a file of another user"});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::string before = KindOf(copy);
+    const PutBack found = PutBackCutOffSave(file_);
+    EXPECT_EQ(found.What, PutBack::CopyUnread);
+    EXPECT_EQ(found.Copy, copy);
+    EXPECT_EQ(found.Reason, c.reason);
+    EXPECT_EQ(KindOf(copy), before);
+    EXPECT_EQ(ReadBytes(file_), "1+1\n");
+    EXPECT_EQ(ReadBytes(other), "other\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    fs::remove_all(copy);
+  }
 }
 
 }  // namespace

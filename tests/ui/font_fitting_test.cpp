@@ -2,7 +2,10 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,15 +119,39 @@ TEST_F(FittedFontsTest, StaleOrBrokenEntriesGiveTheMeasuredSizes) {
   }
 }
 
-// A cache that cannot be read or written costs only the measurement.
-TEST_F(FittedFontsTest, AFolderInPlaceOfTheFileGivesTheMeasuredSizes) {
-  ASSERT_EQ(g_unlink(file_.c_str()), 0);
-  ASSERT_EQ(g_mkdir(file_.c_str(), 0700), 0);
-  FittedFonts fonts(file_);
-  for (std::size_t i = 0; i < std::size(kFonts); ++i) EXPECT_EQ(fonts.Pixels(kFonts[i], kScale), measured_[i]);
-  fonts.Keep();
-  EXPECT_TRUE(g_file_test(file_.c_str(), G_FILE_TEST_IS_DIR));
-  EXPECT_EQ(SizesRead(), measured_);
+// A cache that cannot be read or written costs only the measurement: a
+// folder in its place stays; anything else there is read no further than a
+// cache of dozens of scales reaches, and the measured sizes are kept there
+// in a file of the program's own, never through a link.
+TEST_F(FittedFontsTest, AnythingButACacheOfItsOwnSizeGivesTheMeasuredSizes) {
+  struct Row {
+    const char *what;
+    std::function<void()> make;
+    bool aFolder;
+  };
+  const std::string other = dir_ / "other";
+  Write(other, "other\n");
+  const std::string sizes = fingerprint_ + Line("1.5", 23, kCourier15) + Line("1.5", 28, kCourier19Bold) +
+                            Line("1.5", 20, kVerdana13);
+  const Row table[] = {
+      {"a folder", [&] { ASSERT_EQ(g_mkdir(file_.c_str(), 0700), 0); }, true},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0); }, false},
+      {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", file_.c_str()), 0); }, false},
+      {"a link to another file", [&] { ASSERT_EQ(symlink(other.c_str(), file_.c_str()), 0); }, false},
+      {"sizes padded beyond 16 KB", [&] { Write(file_, sizes + std::string(16384, '\n')); }, false},
+  };
+  for (const Row &row : table) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(g_unlink(file_.c_str()) == 0 || g_rmdir(file_.c_str()) == 0);
+    row.make();
+    FittedFonts fonts(file_);
+    for (std::size_t i = 0; i < std::size(kFonts); ++i) EXPECT_EQ(fonts.Pixels(kFonts[i], kScale), measured_[i]);
+    fonts.Keep();
+    EXPECT_EQ(g_file_test(file_.c_str(), G_FILE_TEST_IS_DIR), row.aFolder);
+    EXPECT_EQ(g_file_test(file_.c_str(), G_FILE_TEST_IS_SYMLINK), false);
+    EXPECT_EQ(SizesRead(), measured_);
+    EXPECT_EQ(Contents(other), "other\n");
+  }
 }
 
 // Scale 1 and the window's own font are never measured nor kept.

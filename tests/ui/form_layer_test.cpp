@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "forms.h"
 #include "gui_test_env.h"
+#include "waiting_box.h"
 
 namespace {
 
@@ -273,6 +275,40 @@ TEST(FormLayer, ItemListKeepsWholeWhatItsWidgetDoesNotShow) {
   EXPECT_EQ(items.Lines(), lines);
   items.Clear();
   EXPECT_EQ(items.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The box a long wait shows: what habit presses first keeps waiting, and the
+// choice that ends the program without saving says so.
+TEST(FormLayer, TheWaitingBoxWaitsByDefaultAndNamesTheChoiceThatThrowsTheWorkAway) {
+  WaitingBox waiting("Waiting for another program", "Saved once it has finished.");
+  GtkWidget *box = nullptr;
+  auto shown = [&] {
+    GList *windows = gtk_window_list_toplevels();
+    for (GList *w = windows; w; w = w->next)
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) box = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return box != nullptr;
+  };
+  ASSERT_TRUE(gui::PumpUntil([&] { return waiting.Wait() && shown(); }, 2 * kShowWaitingBoxMs));
+  // From left to right, as they are shown.
+  std::map<int, GtkWidget *> buttons;
+  GList *children = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(box))));
+  for (GList *child = children; child; child = child->next) {
+    GtkAllocation place;
+    gtk_widget_get_allocation(GTK_WIDGET(child->data), &place);
+    buttons[place.x] = GTK_WIDGET(child->data);
+  }
+  g_list_free(children);
+  std::vector<std::string> labels;
+  for (const auto &[x, button] : buttons) labels.push_back(gtk_button_get_label(GTK_BUTTON(button)));
+  EXPECT_EQ(labels, (std::vector<std::string>{"_End without saving", "_Wait"}));
+  GtkWidget *wait = buttons.rbegin()->second;
+  EXPECT_EQ(gtk_window_get_default_widget(GTK_WINDOW(box)), wait);
+  EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(box)), wait);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // created and writes them when it closes.
 #include <gtest/gtest.h>
 
+#include <gdk/gdkkeysyms.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -197,11 +200,12 @@ TEST_F(WindowFilesTest, FailedSaveKeepsTheWindowOpenUntilAnotherCloseSucceeds) {
 }
 
 // A crash cut off a save over the history file in place (its folder takes no
-// new files), leaving it neither old nor new: the next window starts with
-// the old contents put back and says so where results are shown.
-TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSaysSo) {
+// new files), leaving it neither old nor new. The next window says what it
+// found where results are shown, in the colour of errors, and whole in the
+// field's hint until the next result: the old contents put back, or kept
+// where the file is gone, or whatever lies in the copy's place left as it is.
+TEST_F(WindowFilesTest, WhatAStartFoundOfASaveACrashCutOffIsSaidWhole) {
   if (!PermissionsHold(dir_)) GTEST_SKIP() << "permission bits do not stop this user";
-  constexpr int kAttempts = 20;
   const std::string closed = dir_ / "closed", state = dir_ / "state";
   fs::create_directory(closed);
   fs::create_directory(state);
@@ -212,24 +216,62 @@ TEST_F(WindowFilesTest, AFileACrashLeftNeitherOldNorNewIsPutBackAndTheWindowSays
   const Lines newLines = Numbered(kNewCrashLine, kCrashLines);
   WriteBytes(historyFile_, oldBytes);
   ASSERT_TRUE(GiveToTestUser(historyFile_));
-  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
-  bool cutOff = false;
-  for (int attempt = 0; attempt < kAttempts && !cutOff; ++attempt) {
-    WriteBytes(historyFile_, oldBytes);
-    CrashInPlaceSave(historyFile_, newLines, state, 0);
-    const std::string left = ReadBytes(historyFile_);
-    cutOff = left != oldBytes && left != Joined(newLines);
-  }
-  ASSERT_TRUE(cutOff) << "no crash came in the middle of the write";
-
+  CloseFolder(closed);
   ScopedEnvironment stateHome("XDG_STATE_HOME", state.c_str());
-  Start();
-  EXPECT_EQ(form_->Edit1.Text(), "Crash while saving \"" + historyFile_ + "\": its previous contents were put back");
-  EXPECT_EQ(form_->Edit1.FontColor(), kRed);
-  EXPECT_EQ(ReadBytes(historyFile_), oldBytes);
-  EXPECT_EQ(History().front(), kOldCrashLine + "0");
-  EXPECT_EQ(EntriesOf(state + "/zorbel3"), Lines{}) << "the copy is left";
+  const std::string copy = InPlaceCopyName(historyFile_);
+  struct Case {
+    const char *what;
+    bool crash;
+    std::function<void()> after;
+    std::string notice;
+    bool copyLeft;
+  };
+  const Case cases[] = {
+      {"put back", true, [] {}, "Crash while saving \"" + historyFile_ + "\": its previous contents were put back",
+       false},
+      {"the file gone since", true, [&] { fs::remove(historyFile_); },
+       "Crash while saving \"" + historyFile_ +
+           "\": its previous contents could not be put back (No such file or directory); they are kept in \"" + copy +
+           "\"",
+       true},
+      {"a FIFO in the copy's place", false, [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); },
+       "Unable to read \"" + copy + "\", kept for \"" + historyFile_ + "\" (Not a regular file): it is left as it is",
+       true},
+  };
+  auto hint = [&] {
+    gchar *text = gtk_widget_get_tooltip_text(form_->Edit1.Widget());
+    std::string shown = text ? text : "";
+    g_free(text);
+    return shown;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(state + "/zorbel3");
+    WriteBytes(historyFile_, oldBytes);
+    if (c.crash) {
+      ASSERT_TRUE(CutOffInPlaceSave(historyFile_, oldBytes, newLines, state))
+          << "no crash came in the middle of the write";
+      // The user who starts the window is the one whose save was cut off.
+      ASSERT_TRUE(TakeFromTestUser(state + "/zorbel3"));
+    } else {
+      fs::create_directories(state + "/zorbel3");
+    }
+    c.after();
+    Start();
+    EXPECT_EQ(form_->Edit1.Text(), c.notice);
+    EXPECT_EQ(hint(), c.notice);
+    EXPECT_EQ(form_->Edit1.FontColor(), kRed);
+    EXPECT_EQ(fs::exists(copy), c.copyLeft);
+    if (!c.copyLeft) {
+      EXPECT_TRUE(ReadBytes(historyFile_) == oldBytes) << "not put back";
+      EXPECT_EQ(History().front(), kOldCrashLine + "0");
+    }
+    form_->ComboBox1.SetText("2*21");
+    gui::PressKey(form_->ComboBox1.Entry(), GDK_Return);
+    EXPECT_EQ(form_->Edit1.Text(), "42");
+    EXPECT_EQ(hint(), "Result panel for copy & paste");
+    form_.reset();
+  }
 }
 
 std::string RandomBytes(std::size_t size) {

@@ -3,13 +3,14 @@
 // on this test's own X server.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,130 +19,16 @@
 #include "file_test_support.h"
 #include "folder_lock.h"
 #include "gui_test_env.h"
+#include "real_program.h"
 
 // After our own headers: Xlib defines KeyPress, None and Font.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <gdk/gdkx.h>
 
 namespace fs = std::filesystem;
+using namespace program;
 
 namespace {
-
-constexpr const char *kCaption = "Zorbel 3  Ver.4.3a";
-
-Display *XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
-
-unsigned long WindowPid(Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  XGetWindowProperty(XDisplay(), window, XInternAtom(XDisplay(), "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                     &type, &format, &count, &after, &data);
-  unsigned long pid = data && count == 1 ? *reinterpret_cast<unsigned long *>(data) : 0;
-  if (data) XFree(data);
-  return pid;
-}
-
-std::string WindowName(Window window) {
-  char *name = nullptr;
-  std::string text = XFetchName(XDisplay(), window, &name) && name ? name : "";
-  if (name) XFree(name);
-  return text;
-}
-
-// The shown top-level windows of a process, by caption. A window that goes
-// away while it is looked at is not shown.
-std::vector<std::pair<Window, std::string>> ShownWindowsOf(pid_t pid) {
-  Window root = DefaultRootWindow(XDisplay()), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  std::vector<std::pair<Window, std::string>> shown;
-  if (!XQueryTree(XDisplay(), root, &root, &parent, &children, &count)) return shown;
-  gdk_error_trap_push();
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (WindowPid(children[i]) != static_cast<unsigned long>(pid)) continue;
-    if (XGetWindowAttributes(XDisplay(), children[i], &attributes) && attributes.map_state == IsViewable)
-      shown.emplace_back(children[i], WindowName(children[i]));
-  }
-  gdk_flush();
-  gdk_error_trap_pop();
-  if (children) XFree(children);
-  return shown;
-}
-
-// Whatever fails, a process the test started does not outlive it.
-class KilledAtEnd {
-public:
-  explicit KilledAtEnd(pid_t pid) : pid_(pid) {}
-  ~KilledAtEnd() {
-    if (kill(pid_, SIGKILL) == 0) waitpid(pid_, nullptr, 0);
-  }
-  KilledAtEnd(const KilledAtEnd &) = delete;
-  KilledAtEnd &operator=(const KilledAtEnd &) = delete;
-
-private:
-  pid_t pid_;
-};
-
-Window WaitForWindow(pid_t pid, const std::string &caption) {
-  Window found = 0;
-  gui::PumpUntil(
-      [&] {
-        for (const auto &[window, name] : ShownWindowsOf(pid))
-          if (name == caption) found = window;
-        return found != 0;
-      },
-      10000);
-  return found;
-}
-
-// What the window manager sends when the user closes a window.
-void SendClose(Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(XDisplay(), "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(XDisplay(), "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(XDisplay(), window, False, NoEventMask, &event);
-  XSync(XDisplay(), False);
-}
-
-// `asTestUser`: as an account without a home folder, its HOME unset.
-pid_t StartProgram(const std::string &program, const std::string &errors, bool asTestUser = false) {
-  pid_t child = fork();
-  if (child == 0) {
-    int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDERR_FILENO);
-    if (asTestUser && (unsetenv("HOME") != 0 || unsetenv("XDG_DATA_HOME") != 0 || !BecomeTestUser())) _exit(125);
-    // Started from elsewhere: the files still lie beside the program.
-    if (chdir("/") != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  return child;
-}
-
-// The exit status, or -1 when the program did not end within ten seconds
-// (times gui::kTimeScale; it is then killed).
-int WaitForExit(pid_t child) {
-  int status = 0;
-  gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC * gui::kTimeScale;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (g_get_monotonic_time() > end) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    g_usleep(10000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Another program destroys the window instead of asking it to close, as
 // `xdotool windowclose` does.
@@ -222,56 +109,6 @@ TEST(SignalSave, EndingByASignalSavesTheFilesLikeClosingTheWindow) {
   }
 }
 
-// Keys as the user types them, to whichever window has the focus.
-void TypeKeys(Window window, const std::vector<KeySym> &keys) {
-  XSetInputFocus(XDisplay(), window, RevertToParent, CurrentTime);
-  XSync(XDisplay(), False);
-  g_usleep(100000);
-  for (KeySym key : keys) {
-    KeyCode code = XKeysymToKeycode(XDisplay(), key);
-    XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
-    XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
-  }
-  XSync(XDisplay(), False);
-}
-
-// Whether `window` answers the window manager's ping within a second, on a
-// connection of its own so that the test's toolkit does not take the answer.
-bool AnswersPing(Window window) {
-  Display *display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  Window root = DefaultRootWindow(display);
-  XSelectInput(display, root, SubstructureNotifyMask);
-  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-  constexpr long kStamp = 27;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(ping);
-  event.xclient.data.l[1] = kStamp;
-  event.xclient.data.l[2] = static_cast<long>(window);
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
-  bool answered = false;
-  gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC * gui::kTimeScale;
-  while (!answered && g_get_monotonic_time() < end) {
-    while (!answered && XPending(display)) {
-      XEvent reply;
-      XNextEvent(display, &reply);
-      answered = reply.type == ClientMessage && reply.xclient.window == root &&
-                 static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == kStamp;
-    }
-    g_usleep(10000);
-  }
-  XCloseDisplay(display);
-  return answered;
-}
-
-double SecondsSince(gint64 start) { return static_cast<double>(g_get_monotonic_time() - start) / G_USEC_PER_SEC; }
-
 // Another saver holds the lock on the files' folder and is stopped there
 // (Ctrl+Z, a debugger, a hung network file system), having read the history
 // file. A window closed meanwhile stays alive and says what it waits for; a
@@ -329,30 +166,103 @@ TEST(SignalSave, AWindowWaitingForAStoppedSaverStaysAliveAndASignalEndsIt) {
   EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.RAV", "zorbel3.SAV"}));
 }
 
-// The box of a window waiting for the lock ends the program without saving,
-// as the error box's "End program" does; closing the box does the same.
-TEST(SignalSave, TheWaitingBoxEndsTheProgramWithoutSaving) {
-  ScratchDirectory dir;
-  fs::create_directory(dir / "bin");
-  const std::string program = dir / "bin/zorbel3", history = dir / "bin/zorbel3.SAV";
-  fs::copy_file(ZORBEL3_BINARY, program);
-  WriteBytes(history, "1+1\n");
-  FolderLock held(dir / "bin");
-  ASSERT_TRUE(held.Held());
+// A window closed while another program holds the lock on its files' folder,
+// with a line entered before the close and one typed on while it waits.
+class WaitingWindow {
+public:
+  WaitingWindow() {
+    fs::create_directory(dir_ / "bin");
+    fs::copy_file(ZORBEL3_BINARY, dir_ / "bin/zorbel3");
+    WriteBytes(History(), "1+1\n");
+    held_.emplace(dir_ / "bin");
+    child_ = StartProgram(dir_ / "bin/zorbel3", dir_ / "stderr");
+    ender_.emplace(child_);
+  }
 
-  pid_t child = StartProgram(program, dir / "stderr");
-  KilledAtEnd ender(child);
-  Window window = WaitForWindow(child, kCaption);
-  ASSERT_NE(window, 0u);
-  TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
-  g_usleep(300000);
-  SendClose(window);
-  Window box = WaitForWindow(child, "Zorbel 3");
+  // Returns the box that says what the window waits for, or 0.
+  Window CloseAndTypeOn() {
+    if (!held_->Held()) return 0;
+    Window window = WaitForWindow(child_, kCaption);
+    if (window == 0) return 0;
+    TypeKeys(window, {XK_2, XK_minus, XK_1, XK_Return});
+    SendClose(window);
+    // Sent with the close, so that the window takes them before its box
+    // comes, however busy the machine.
+    SendKeys({XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_4, XK_0, XK_minus, XK_2, XK_Return});
+    EXPECT_TRUE(AnswersPing(window)) << "the waiting window does not answer";
+    return WaitForWindow(child_, kBoxTitle);
+  }
+  // The other program is done with the folder.
+  void FreeTheLock() { held_.reset(); }
+
+  pid_t Child() const { return child_; }
+  std::string History() const { return dir_ / "bin/zorbel3.SAV"; }
+  std::string Errors() const { return ReadBytes(dir_ / "stderr"); }
+  std::vector<std::string> Files() const { return EntriesOf(dir_ / "bin"); }
+
+private:
+  ScratchDirectory dir_;
+  std::optional<FolderLock> held_;
+  pid_t child_ = 0;
+  std::optional<KilledAtEnd> ender_;
+};
+
+// What a user does with a box out of habit keeps waiting: Enter, typing on,
+// Space, Escape, closing it. Each is taken before the box answers the next ping,
+// and the box is still there. Once the other program is done, the window
+// saves every line it showed, the one entered while it waited too, and ends.
+TEST(SignalSave, TheWaitingBoxKeepsWaitingWhateverHabitDoesAndALineEnteredMeanwhileIsSaved) {
+  struct Habit {
+    const char *what;
+    std::function<void(Window)> act;
+  };
+  const Habit habits[] = {
+      {"Enter", [](Window box) { TypeKeys(box, {XK_Return}); }},
+      {"typing on, 1e5 and Enter", [](Window box) { TypeKeys(box, {XK_1, XK_e, XK_5, XK_Return}); }},
+      {"Space", [](Window box) { TypeKeys(box, {XK_space}); }},
+      {"Escape", [](Window box) { TypeKeys(box, {XK_Escape}); }},
+      {"the box closed", [](Window box) { SendClose(box); }},
+  };
+  WaitingWindow waiting;
+  Window box = waiting.CloseAndTypeOn();
   ASSERT_NE(box, 0u) << "no box says what the window waits for";
-  SendClose(box);
-  EXPECT_EQ(WaitForExit(child), 1);
-  EXPECT_EQ(ReadBytes(history), "1+1\n");
-  EXPECT_EQ(EntriesOf(dir / "bin"), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
+  for (const Habit &habit : habits) {
+    SCOPED_TRACE(habit.what);
+    habit.act(box);
+    ASSERT_TRUE(AnswersPing(box)) << "the box is gone";
+    EXPECT_EQ(WaitForWindow(waiting.Child(), kBoxTitle), box);
+  }
+  waiting.FreeTheLock();
+  EXPECT_EQ(WaitForExit(waiting.Child()), 0);
+  EXPECT_EQ(ReadBytes(waiting.History()), "40-2\n2-1\n1+1\n");
+  EXPECT_EQ(waiting.Errors(), "");
+}
+
+// Only the box's own choice, reached by Tab or by its mnemonic, ends the
+// program without saving.
+TEST(SignalSave, TheWaitingBoxEndsWithoutSavingOnlyWhenTheUserChoosesSo) {
+  struct Way {
+    const char *what;
+    std::function<void(Window)> act;
+  };
+  const Way ways[] = {
+      {"Alt+E", [](Window box) { PressTogether(box, {XK_Alt_L, XK_e}); }},
+      {"Shift+Tab, then Enter",
+       [](Window box) {
+         PressTogether(box, {XK_Shift_L, XK_Tab});
+         SendKeys({XK_Return});
+       }},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.what);
+    WaitingWindow waiting;
+    Window box = waiting.CloseAndTypeOn();
+    ASSERT_NE(box, 0u) << "no box says what the window waits for";
+    way.act(box);
+    EXPECT_EQ(WaitForExit(waiting.Child()), 1);
+    EXPECT_EQ(ReadBytes(waiting.History()), "1+1\n");
+    EXPECT_EQ(waiting.Files(), (std::vector<std::string>{"zorbel3", "zorbel3.SAV"}));
+  }
 }
 
 // An account without a home folder, for whom the program's folder is
