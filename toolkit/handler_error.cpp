@@ -18,6 +18,7 @@ constexpr int kIconPixels = 48;
 constexpr int kBorder = 5;
 constexpr int kContentSpacing = 14;
 constexpr int kIconSpacing = 12;
+constexpr int kTextSpacing = 12;
 // Taken off the style's "message-border" for the room round the icon and
 // the texts.
 constexpr int kMessageBorderLess = 7;
@@ -52,6 +53,8 @@ void LayOutAtScale(GtkWidget *box, const char *stockIcon) {
   gtk_box_set_spacing(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(box))), ToScreenPixels(kContentSpacing, scale));
   GtkWidget *iconAndTexts = gtk_widget_get_parent(icon);
   gtk_box_set_spacing(GTK_BOX(iconAndTexts), ToScreenPixels(kIconSpacing, scale));
+  GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+  gtk_box_set_spacing(GTK_BOX(texts), ToScreenPixels(kTextSpacing, scale));
   g_signal_connect_after(box, "style-set", G_CALLBACK(&RoomAtScale), iconAndTexts);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window_fixture.h"
+#include "waiting_box.h"
 
 // After our own headers: Xlib defines KeyPress, None and Font.
 #include <X11/Xlib.h>
@@ -248,6 +249,29 @@ TEST_P(ScaledWindowTest, HelpWindowIsScaledWithItsTextBoxAndIcon) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(gdk_pixbuf_get_width(icon), AtScale(256, 192));
   if (GetParam() == 2) ExpectDrawing(icon, "ui/art/Form2Icon-2x.png");
+}
+
+// A box's two texts keep apart as far as GTK puts them at 1, times the scale.
+TEST_P(ScaledWindowTest, BoxTextsStandApartAtTheScale) {
+  WaitingBox waiting("Waiting for another program", "Saved once it has finished.");
+  GtkWidget *texts = nullptr;
+  ASSERT_TRUE(gui::PumpUntil(
+      [&] {
+        GList *windows = gtk_window_list_toplevels();
+        for (GList *w = windows; w; w = w->next)
+          if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(w->data));
+        g_list_free(windows);
+        return waiting.Wait() && texts && gtk_widget_get_mapped(texts);
+      },
+      2 * kShowWaitingBoxMs));
+  GList *labels = gtk_container_get_children(GTK_CONTAINER(texts));
+  ASSERT_EQ(g_list_length(labels), 2u);
+  GtkAllocation message, detail;
+  gtk_widget_get_allocation(GTK_WIDGET(labels->data), &message);
+  gtk_widget_get_allocation(GTK_WIDGET(labels->next->data), &detail);
+  g_list_free(labels);
+  EXPECT_EQ(detail.y - (message.y + message.height), AtScale(24, 18));
 }
 
 }  // namespace
