@@ -508,11 +508,13 @@ class InteractiveTest(unittest.TestCase):
         for line, message in ((b":frobnicate", rb"unknown command :frobnicate"),
                               (b":precision 40", rb"usage: :precision N \("),
                               (b":mode weird", rb"usage: :mode NAME \("),
-                              (b":deg now", rb"usage: :deg \(")):
+                              (b":deg now", rb"usage: :deg \("),
+                              (b":quit now", rb"usage: :quit \(")):
             terminal.enter(line)
             terminal.expect(rb"\r\nzorbel3-eval: " + message + rb"[^\r\n]*\r\n(?=> )")
         terminal.enter(b":help")
         terminal.expect(rb"\r\n  :registers +the ten registers")
+        terminal.expect(rb"\r\n  :quit +end the session, as Ctrl-D does \(also :exit, :q\)(?=\r\n)")
         terminal.expect(rb"\r\nNow: deg, mode general, precision 17, digits 4, comma off;\r\nno register file\.\r\n")
         terminal.enter(b"2^10")
         terminal.expect(rb"\r\n1024\r\n")
@@ -844,7 +846,7 @@ class InteractiveTest(unittest.TestCase):
         terminal.expect(rb"\r\n0\.3333\r\n")
         terminal.await_prompt()
         terminal.type(b":\t")
-        terminal.expect(rb"\r\ncomma +deg +digits +help +mode +precision +rad *\r\nregisters *\r\n")
+        terminal.expect(rb"\r\ncomma +deg +digits +exit +help +mode +precision *\r\nq +quit +rad +registers *\r\n")
 
     def test_a_command_without_its_value_shows_the_one_in_force(self):
         terminal = self.start("--mode=DOLLAR", "--digits", "2", NO_COLOR="1")
@@ -924,6 +926,15 @@ class InteractiveTest(unittest.TestCase):
             terminal.type(CTRL_D)
             self.assertEqual(terminal.wait(), 0)
             self.assertEqual(self.history(), ["2^16", "7*6", entered], key)
+
+    def test_quit_words_end_the_session_as_ctrl_d_does(self):
+        """:quit, :exit and :q, and quit or exit alone on a line, which are no expressions, in any
+        letter case; nothing follows the line."""
+        for line in (b":quit", b":EXIT", b" :q ", b"quit", b"  Exit  "):
+            terminal = self.start(NO_COLOR="1")
+            terminal.enter(line)
+            self.assertEqual(terminal.wait(), 0, line)
+            self.assertTrue(terminal.output.endswith(line + b"\r\n"), terminal.output[-40:])
 
     def test_a_terminal_that_takes_no_escape_sequences_gets_none(self):
         """TERM unset, empty, dumb or unknown (an editor's shell buffer): no paste marking, no
