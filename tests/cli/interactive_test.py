@@ -938,9 +938,11 @@ class InteractiveTest(unittest.TestCase):
 
     def test_a_terminal_that_takes_no_escape_sequences_gets_none(self):
         """TERM unset, empty, dumb or unknown (an editor's shell buffer): no paste marking, no
-        colour, no redraw after a resize. A VT52 has escapes of its own, but none of ECMA-48."""
-        for term, takes in ((None, False), ("", False), ("dumb", False), ("nosuchterm", False), ("vt52", False),
-                            ("xterm", True), ("linux", True)):
+        colour, no redraw after a resize. A VT52 has escapes of its own, but none of ECMA-48; a
+        VT100 takes them, but has no colours."""
+        for term, takes, colours in ((None, False, False), ("", False, False), ("dumb", False, False),
+                                     ("nosuchterm", False, False), ("vt52", False, False), ("vt100", True, False),
+                                     ("xterm", True, True), ("linux", True, True)):
             env = {name: value for name, value in self.env.items() if name != "TERM"}
             if term is not None:
                 env["TERM"] = term
@@ -955,7 +957,8 @@ class InteractiveTest(unittest.TestCase):
             self.assertEqual(terminal.wait(), 0, term)
             if takes:
                 self.assertIn(b"\x1b[?2004h", terminal.raw, term)
-                self.assertIn(b"\x1b[34m2\x1b[39m", terminal.raw, term)
+                self.assertEqual(b"\x1b[34m2\x1b[39m" in terminal.raw, colours, term)
+                self.assertEqual(b"\x1b[3" in terminal.raw, colours, term)
             else:
                 self.assertNotIn(b"\x1b" if term != "vt52" else b"\x1b[", terminal.raw, term)
 
