@@ -26,8 +26,9 @@ import unittest
 EVAL = WINDOW = BINDIR = PROGRAMDIR = ""
 PER_USER = False
 PATIENCE = 20  # seconds to wait for output that should come at once
-UP = b"\x1b[A"
-CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
+UP, LEFT = b"\x1b[A", b"\x1b[D"
+CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_V, CTRL_Y, ESC = (b"\x03", b"\x04", b"\x05", b"\x12", b"\x15", b"\x16",
+                                                           b"\x19", b"\x1b")
 BRACKETED_PASTE = re.compile(rb"\x1b\[\?2004[hl]")
 PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 
@@ -372,6 +373,11 @@ class InteractiveTest(unittest.TestCase):
     def history(self):
         with open(self.history_path(), encoding="utf-8") as file:
             return file.read().splitlines()
+
+    def write_history(self, *lines):
+        os.makedirs(os.path.dirname(self.history_path()), exist_ok=True)
+        with open(self.history_path(), "w", encoding="utf-8") as file:
+            file.write("".join(line + "\n" for line in lines))
 
     def without_libedit(self):
         """The environment of a system without libedit: a library of that name that is not
@@ -926,6 +932,69 @@ class InteractiveTest(unittest.TestCase):
             terminal.type(CTRL_D)
             self.assertEqual(terminal.wait(), 0)
             self.assertEqual(self.history(), ["2^16", "7*6", entered], key)
+
+    def test_ctrl_c_in_a_search_ends_the_search_not_the_session(self):
+        """As in bash: the line, found or typed, is dropped and a fresh prompt follows, also when
+        the search found nothing or the line was empty."""
+        self.write_history("2^16")
+        terminal = self.start(NO_COLOR="1")
+        for keys in (CTRL_R, CTRL_R + b"zz", b"12" + CTRL_R + b"2^"):
+            terminal.await_prompt()
+            terminal.type(keys + CTRL_C)
+            terminal.expect(rb"\^C\r\n(?=> )")
+        terminal.enter(b"5")
+        terminal.expect(rb"\r\n5\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["2^16", "5"])
+
+    def test_a_search_goes_on_after_a_resize(self):
+        """Its row is drawn again under the line found, and the next key goes on searching."""
+        self.write_history("2^16", "7*6")
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        shown_from = len(terminal.raw) - len(b"> ")
+        terminal.type(CTRL_R + b"7")
+        terminal.expect(rb"7\*6")
+        screen = Screen(80)
+        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+        terminal.expect(rb"\x1b\[6n")
+        screen.feed(terminal.raw[shown_from:])
+        shown_from = len(terminal.raw)
+        screen.resize(40)
+        terminal.type(screen.cursor_report())
+        terminal.expect(rb"bck:7")
+        screen.feed(terminal.raw[shown_from:])
+        self.assertEqual(screen.text(), ["> 7*6", "bck:7"])
+        terminal.type(b"*\r")
+        terminal.expect(rb"\r\n42\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["2^16", "7*6"])
+
+    def test_on_a_dumb_terminal_a_line_found_shows_whole_once_entered(self):
+        """There libedit cannot take back the row that shows the search."""
+        self.write_history("sqrt(16)", "1+1")
+        terminal = self.start(NO_COLOR="1", TERM="dumb")
+        terminal.await_prompt()
+        terminal.type(CTRL_R + b"sq")
+        terminal.expect(rb"sqrt\(16\)")
+        terminal.type(b"\r")
+        terminal.expect(rb"\r\n> sqrt\(16\)\r\n4\r\n> ")
+
+    def test_editing_keys_act_as_in_bash(self):
+        """Ctrl-U cuts from the cursor back to the line's start, and Ctrl-Y brings it back; Esc
+        then x (Meta-x) leaves the line as it is."""
+        terminal = self.start(NO_COLOR="1")
+        for keys, answer in ((b"10-4" + LEFT + LEFT + CTRL_U + CTRL_E + CTRL_Y, b"-410"), (b"12+3" + ESC + b"x", b"15")):
+            terminal.enter(keys)
+            terminal.expect(rb"\r\n" + re.escape(answer) + rb"\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["-410", "12+3"])
 
     def test_quit_words_end_the_session_as_ctrl_d_does(self):
         """:quit, :exit and :q, and quit or exit alone on a line, which are no expressions, in any
