@@ -46,6 +46,7 @@ struct Libedit {
   decltype(&el_wgetc) Getc = nullptr;
   decltype(&el_wline) Line = nullptr;
   decltype(&el_winsertstr) InsertStr = nullptr;
+  decltype(&el_wdeletestr) DeleteStr = nullptr;
   decltype(&el_cursor) Cursor = nullptr;
   decltype(&el_wpush) Push = nullptr;
   decltype(&el_resize) Resize = nullptr;
@@ -70,10 +71,11 @@ std::string LoadLibedit() {
                Find(library, "el_set", lib.Set) && Find(library, "el_wset", lib.WideSet) &&
                Find(library, "el_get", lib.Get) && Find(library, "el_wgets", lib.Gets) &&
                Find(library, "el_wgetc", lib.Getc) && Find(library, "el_wline", lib.Line) &&
-               Find(library, "el_winsertstr", lib.InsertStr) && Find(library, "el_cursor", lib.Cursor) &&
-               Find(library, "el_wpush", lib.Push) && Find(library, "el_resize", lib.Resize) &&
-               Find(library, "el_source", lib.Source) && Find(library, "history_winit", lib.HistoryInit) &&
-               Find(library, "history_wend", lib.HistoryEnd) && Find(library, "history_w", lib.History);
+               Find(library, "el_winsertstr", lib.InsertStr) && Find(library, "el_deletestr", lib.DeleteStr) &&
+               Find(library, "el_cursor", lib.Cursor) && Find(library, "el_wpush", lib.Push) &&
+               Find(library, "el_resize", lib.Resize) && Find(library, "el_source", lib.Source) &&
+               Find(library, "history_winit", lib.HistoryInit) && Find(library, "history_wend", lib.HistoryEnd) &&
+               Find(library, "history_w", lib.History);
   return found ? "" : ::dlerror();
 }
 
@@ -163,6 +165,7 @@ struct LineEditor::State {
   bool afterPaste = false;    // the lines entered last were a paste's, and nothing was typed since
   std::deque<std::string> pasted;  // whole lines of a paste, still to be answered
   std::wstring pasteTail;          // what a paste held after its last line end: the next line's start
+  std::string pastedWhole;         // the line entered by a paste, which the line edited shows cut
   std::string typedAhead;  // bytes read from the terminal before libedit asked for them
   std::string replay;      // bytes read that are keys as they are, whatever follows
   bool escapeAgain = false;  // the ESC that ended a search begins a key's sequence too
@@ -499,6 +502,27 @@ unsigned char SuspendKey(EditLine *, int) {
   return CC_REDISPLAY;
 }
 
+// The line a paste enters is shown as its later lines are (Read): a longer one cut after
+// kShownPasteLine bytes, marked; it is kept whole to be handed out.
+void ShowCut(LineEditor::State &state) {
+  const LineInfoW *line = lib.Line(state.editor);
+  auto length = static_cast<int>(line->lastchar - line->buffer);
+  auto afterCursor = static_cast<int>(line->lastchar - line->cursor);
+  std::string whole = ToUtf8(std::wstring_view(line->buffer, static_cast<std::size_t>(length)));
+  std::string_view shown = CutAtCharacter(whole, kShownPasteLine);
+  if (shown.size() == whole.size()) return;
+  // In a character set without the mark, its look-alike, as the answers write it.
+  std::wstring mark = FromUtf8(kCutMark);
+  char encoded[MB_LEN_MAX];
+  std::mbstate_t shift{};
+  bool inCharset = std::wcrtomb(encoded, mark[0], &shift) != static_cast<std::size_t>(-1);
+  std::wstring cut = FromUtf8(shown).append(inCharset ? mark : L"...");
+  lib.Cursor(state.editor, afterCursor);
+  lib.DeleteStr(state.editor, length);
+  lib.InsertStr(state.editor, cut.c_str());
+  state.pastedWhole = std::move(whole);
+}
+
 bool Blank(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
 
 // A paste is text, not keys: read whole up to its end mark, its tabs made blanks (no
@@ -537,6 +561,7 @@ unsigned char PasteKey(EditLine *editor, int) {
   for (auto line = lines.begin() + 1; line != lines.end(); ++line) state.pasted.push_back(ToUtf8(*line));
   state.pasteTail = std::move(tail);
   if (!lines.front().empty()) lib.InsertStr(editor, lines.front().c_str());
+  ShowCut(state);
   lib.Push(editor, L"\n");
   state.pasteEntered = true;
   return CC_REFRESH;
@@ -674,7 +699,8 @@ bool LineEditor::Read(std::string &line) {
     TerminalGuard::AnswerPaste(PasteLeft(state));
     std::wstring_view typed(read, static_cast<std::size_t>(count));
     if (typed.ends_with(L'\n')) typed.remove_suffix(1);
-    line = ToUtf8(typed);
+    line = state.pastedWhole.empty() ? ToUtf8(typed) : std::move(state.pastedWhole);
+    state.pastedWhole.clear();
     // Without escape sequences libedit cannot take back the row below the line where it shows
     // a search, nor draw the line found whole above it: it is shown again once entered.
     if (state.searched && !state.escapes) ShowLine(state, line);

@@ -1139,12 +1139,21 @@ class InteractiveTest(unittest.TestCase):
             terminal.expect(rb"1\+1\r\n2\r\n> 2\+2\r\n4\r\n> 3\+3\r\n6\r\n(?=> )")
 
     def test_a_pasted_line_shown_cut_is_marked(self):
+        """The paste's first line, which goes into the line being edited, as its later ones."""
         long_line = b"1+" * 600 + b"1"
-        terminal = self.start(NO_COLOR="1")
-        terminal.await_prompt()
-        terminal.paste(PASTE_START + b"1\r" + long_line + b"\r" + PASTE_END)
-        terminal.expect(re.escape(b"\r\n> " + long_line[:1024] + "\u2026".encode() + b"\r\n"))
-        terminal.expect(rb"only its first 255 are read\r\n128\r\n")
+        shown = "> " + long_line[:1024].decode() + "\u2026"
+        cut = [shown[at:at + 80] for at in range(0, len(shown), 80)]
+        answered = cut + ["zorbel3-eval: the line is longer than 255 bytes: only its first 255 are read", "128"]
+        for lines, last, want in (([b"1", long_line], rb"\r\n128\r\n> ", ["> 1", "1", *answered, ">"]),
+                                  ([long_line, b"1"], rb"\r\n> 1\r\n1\r\n> ", [*answered, "> 1", "1", ">"])):
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            shown_from = len(terminal.raw) - len(b"> ")
+            terminal.paste(PASTE_START + b"\r".join(lines) + b"\r" + PASTE_END)
+            terminal.expect(last)
+            screen = Screen(80)
+            screen.feed(terminal.raw[shown_from:])
+            self.assertEqual(screen.text(), want)
 
     def test_help_fits_80_columns(self):
         terminal = self.start(NO_COLOR="1")
