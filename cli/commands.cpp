@@ -23,6 +23,7 @@ struct Command {
   std::string_view help;
   CommandRun run;
   std::span<const std::string_view> words;  // the values it takes, where they are words
+  std::span<const std::string_view> otherNames;  // names it answers to as well
 };
 
 std::string LowerCase(std::string_view text) {
@@ -110,23 +111,51 @@ bool ListRegisters(std::string_view value, SessionState &session) {
   return true;
 }
 
+bool Quit(std::string_view value, SessionState &session) {
+  if (!value.empty()) return false;
+  session.ended = true;
+  return true;
+}
+
+// The names of :quit; the first ones, alone on a line, end the session too, as they end a shell.
+constexpr std::string_view kQuitNames[] = {"quit", "exit", "q"};
+constexpr std::size_t kQuitWordCount = 2;
+
 bool Help(std::string_view value, SessionState &session);
 
 constexpr Command kCommands[] = {
-    {"deg", "", "angles in degrees", Degrees, {}},
-    {"rad", "", "angles in radians", Radians, {}},
-    {"mode", "NAME", "results written general, exponential, fixed, dotted or dollar", SetMode, kModeNames},
-    {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision, {}},
-    {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits, {}},
-    {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma, kSwitchWords},
-    {"registers", "", "the ten registers: number, value as results are written, name", ListRegisters, {}},
-    {"help", "", "this list", Help, {}},
+    {"deg", "", "angles in degrees", Degrees, {}, {}},
+    {"rad", "", "angles in radians", Radians, {}, {}},
+    {"mode", "NAME", "results written general, exponential, fixed, dotted or dollar", SetMode, kModeNames, {}},
+    {"precision", "N", "significant digits (general, exponential), 2 to 17", SetPrecision, {}, {}},
+    {"digits", "N", "decimals (fixed, dotted, dollar) or exponent digits, 2 to 17", SetDigits, {}, {}},
+    {"comma", "on|off", "decimal comma: \".\" and \",\" swapped in results", SetComma, kSwitchWords, {}},
+    {"registers", "", "the ten registers: number, value as results are written, name", ListRegisters, {}, {}},
+    {"help", "", "this list", Help, {}, {}},
+    {kQuitNames[0], "", "end the session, as Ctrl-D does", Quit, {}, std::span(kQuitNames).subspan(1)},
 };
 
 std::string Usage(const Command &command) {
   std::string usage = ":" + std::string(command.name);
   if (!command.value.empty()) usage.append(" ").append(command.value);
   return usage;
+}
+
+// The command of that name, in lower case; null for none.
+const Command *FindCommand(std::string_view name) {
+  for (const Command &command : kCommands)
+    if (command.name == name || std::ranges::find(command.otherNames, name) != command.otherNames.end())
+      return &command;
+  return nullptr;
+}
+
+// What :help says of a command: what it does, and its other names.
+std::string Description(const Command &command) {
+  std::string description(command.help);
+  for (std::size_t n = 0; n < command.otherNames.size(); ++n)
+    description.append(n == 0 ? " (also :" : ", :").append(command.otherNames[n]);
+  if (!command.otherNames.empty()) description += ')';
+  return description;
 }
 
 bool Help(std::string_view value, SessionState &session) {
@@ -139,7 +168,7 @@ bool Help(std::string_view value, SessionState &session) {
   for (const Command &command : kCommands) {
     std::string line = "  " + Usage(command);
     line.resize(width + 4, ' ');
-    PutLine(out, line.append(command.help));
+    PutLine(out, line.append(Description(command)));
   }
   const DisplaySettings &settings = session.evaluator.Settings();
   std::string now = std::string("Now: ") + (IsDegreeMode() ? "deg" : "rad") + ", mode " +
@@ -151,8 +180,9 @@ bool Help(std::string_view value, SessionState &session) {
   PutRegisterSource(out, session.registerSource);
   out.Put(".\n");
   PutLine(out, "Tab completes a word; Up, Down and Ctrl-R recall earlier lines.");
-  PutLine(out, "Ctrl-C drops the line typed, or the rest of a paste; Ctrl-D ends, and so does");
-  PutLine(out, "Ctrl-C on an empty line (twice right after a paste).");
+  PutLine(out, "Ctrl-C drops the line typed, or the rest of a paste. Ctrl-D ends, and so do");
+  PutLine(out, "quit or exit alone on a line and Ctrl-C on an empty one (twice right after a");
+  PutLine(out, "paste).");
   return true;
 }
 
@@ -167,6 +197,11 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool IsCommand(std::string_view line) { return line.starts_with(':'); }
 
+bool IsQuitWord(std::string_view line) {
+  auto words = std::span(kQuitNames).first(kQuitWordCount);
+  return std::ranges::find(words, LowerCase(line)) != words.end();
+}
+
 bool IsDegreeMode() { return Engine.AngleFactor != 1; }
 
 void RunCommand(std::string_view line, SessionState &session) {
@@ -174,16 +209,16 @@ void RunCommand(std::string_view line, SessionState &session) {
   std::size_t blank = words.find_first_of(" \t");
   std::string name = LowerCase(words.substr(0, blank));
   std::string value = LowerCase(blank == std::string_view::npos ? "" : TrimBlanks(words.substr(blank)));
-  for (const Command &command : kCommands) {
-    if (command.name != name) continue;
-    if (!command.run(value, session)) {
-      session.out.Flush();
-      Complain("usage: " + Usage(command) + " (" + std::string(command.help) + ")");
-    }
+  const Command *command = FindCommand(name);
+  if (command == nullptr) {
+    session.out.Flush();
+    Complain("unknown command :" + name + " (:help lists the commands)");
     return;
   }
-  session.out.Flush();
-  Complain("unknown command :" + name + " (:help lists the commands)");
+  if (!command->run(value, session)) {
+    session.out.Flush();
+    Complain("usage: " + Usage(*command) + " (" + std::string(command->help) + ")");
+  }
 }
 
 void PutRegisterSource(OutputBuffer &out, std::string_view registerSource) {
@@ -198,13 +233,14 @@ void PutRegisterSource(OutputBuffer &out, std::string_view registerSource) {
 
 std::vector<std::string_view> CommandNames() {
   std::vector<std::string_view> names;
-  for (const Command &command : kCommands) names.push_back(command.name);
+  for (const Command &command : kCommands) {
+    names.push_back(command.name);
+    names.insert(names.end(), command.otherNames.begin(), command.otherNames.end());
+  }
   return names;
 }
 
 std::span<const std::string_view> CommandValueWords(std::string_view name) {
-  std::string lower = LowerCase(name);
-  for (const Command &command : kCommands)
-    if (command.name == lower) return command.words;
-  return {};
+  const Command *command = FindCommand(LowerCase(name));
+  return command == nullptr ? std::span<const std::string_view>() : command->words;
 }

@@ -46,6 +46,7 @@ struct Libedit {
   decltype(&el_wgetc) Getc = nullptr;
   decltype(&el_wline) Line = nullptr;
   decltype(&el_winsertstr) InsertStr = nullptr;
+  decltype(&el_wdeletestr) DeleteStr = nullptr;
   decltype(&el_cursor) Cursor = nullptr;
   decltype(&el_wpush) Push = nullptr;
   decltype(&el_resize) Resize = nullptr;
@@ -70,10 +71,11 @@ std::string LoadLibedit() {
                Find(library, "el_set", lib.Set) && Find(library, "el_wset", lib.WideSet) &&
                Find(library, "el_get", lib.Get) && Find(library, "el_wgets", lib.Gets) &&
                Find(library, "el_wgetc", lib.Getc) && Find(library, "el_wline", lib.Line) &&
-               Find(library, "el_winsertstr", lib.InsertStr) && Find(library, "el_cursor", lib.Cursor) &&
-               Find(library, "el_wpush", lib.Push) && Find(library, "el_resize", lib.Resize) &&
-               Find(library, "el_source", lib.Source) && Find(library, "history_winit", lib.HistoryInit) &&
-               Find(library, "history_wend", lib.HistoryEnd) && Find(library, "history_w", lib.History);
+               Find(library, "el_winsertstr", lib.InsertStr) && Find(library, "el_deletestr", lib.DeleteStr) &&
+               Find(library, "el_cursor", lib.Cursor) && Find(library, "el_wpush", lib.Push) &&
+               Find(library, "el_resize", lib.Resize) && Find(library, "el_source", lib.Source) &&
+               Find(library, "history_winit", lib.HistoryInit) && Find(library, "history_wend", lib.HistoryEnd) &&
+               Find(library, "history_w", lib.History);
   return found ? "" : ::dlerror();
 }
 
@@ -89,13 +91,11 @@ constexpr const wchar_t *kPasteFunction = L"zorbel3-paste";
 constexpr const wchar_t *kInterruptFunction = L"zorbel3-interrupt";
 constexpr const wchar_t *kSuspendFunction = L"zorbel3-suspend";
 
-// What the terminal sends around a paste while bracketed paste is on, and keys of our own
-// that stand for a resize, its redraw once the terminal said where its cursor is, and the
-// program going on after a stop: keys that no keyboard sends (C1 controls).
+// What the terminal sends around a paste while bracketed paste is on, and a key of our own
+// that stands for the program going on after a stop: one that no keyboard sends (a C1
+// control).
 constexpr std::wstring_view kPasteStart = L"\x1b[200~";
 constexpr std::wstring_view kPasteEnd = L"\x1b[201~";
-constexpr wchar_t kResizeKey[] = L"\x80";
-constexpr wchar_t kRedrawKey[] = L"\x81";
 constexpr wchar_t kContinueKey[] = L"\x82";
 constexpr char kEscape = '\x1b';
 constexpr char kInterrupt = '\x03';  // Ctrl-C as a key
@@ -104,22 +104,21 @@ constexpr std::string_view kClearToEndOfScreen = "\x1b[J";
 // a longer one ends in the mark.
 constexpr std::size_t kShownPasteLine = OutputBuffer::kRecordRoom / 8;
 constexpr std::string_view kCutMark = "\u2026";
-constexpr const wchar_t *kResizeFunction = L"zorbel3-resize";
-constexpr const wchar_t *kRedrawFunction = L"zorbel3-redraw";
 // The keys of an escape sequence come together: an ESC followed within this time begins one.
 constexpr int kSequenceWaitMs = 50;
 
-// Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste, a resize and a stop, and the
-// keys of common terminals that it leaves unbound. The user's ~/.editrc comes after them.
+// Beyond libedit's own: Tab, Ctrl-C, Ctrl-Z and Ctrl-R, a paste and a stop, the keys of common
+// terminals that it leaves unbound, and keys that act as in bash: Ctrl-U cuts from the cursor
+// back to the line's start, where libedit cuts the whole line. The user's ~/.editrc comes
+// after them.
 constexpr KeyBinding kBindings[] = {
     {L"^I", kCompleteFunction},
     {L"\\e[200~", kPasteFunction},
-    {kResizeKey, kResizeFunction},
-    {kRedrawKey, kRedrawFunction},
     {kContinueKey, L"ed-redisplay"},
     {L"^C", kInterruptFunction},
     {L"^Z", kSuspendFunction},
     {L"^R", L"em-inc-search-prev"},
+    {L"^U", L"vi-kill-line-prev"},
     {L"\\e[1~", L"ed-move-to-beg"},  // Home
     {L"\\e[7~", L"ed-move-to-beg"},
     {L"\\e[4~", L"ed-move-to-end"},  // End
@@ -144,6 +143,10 @@ constexpr KeyBinding kBindings[] = {
     {L"\\e[21~", L"ed-unassigned"},
     {L"\\e[23~", L"ed-unassigned"},
     {L"\\e[24~", L"ed-unassigned"},
+    // Meta-x, which Esc then x types too, would ask for one of libedit's own commands in
+    // place of the line.
+    {L"\\ex", L"ed-unassigned"},
+    {L"\\eX", L"ed-unassigned"},
 };
 
 }  // namespace
@@ -162,9 +165,12 @@ struct LineEditor::State {
   bool afterPaste = false;    // the lines entered last were a paste's, and nothing was typed since
   std::deque<std::string> pasted;  // whole lines of a paste, still to be answered
   std::wstring pasteTail;          // what a paste held after its last line end: the next line's start
+  std::string pastedWhole;         // the line entered by a paste, which the line edited shows cut
   std::string typedAhead;  // bytes read from the terminal before libedit asked for them
   std::string replay;      // bytes read that are keys as they are, whatever follows
   bool escapeAgain = false;  // the ESC that ended a search begins a key's sequence too
+  bool searchInterrupted = false;  // Ctrl-C ended an incremental search
+  bool searched = false;           // an incremental search was made in the line being read
   // A resize waiting for its redraw: where the cursor stood in the line as drawn, at what
   // width, and where the terminal says its cursor is now.
   bool redrawPending = false;
@@ -331,11 +337,54 @@ bool TakeReport(LineEditor::State &state, char byte) {
   return true;
 }
 
+// The terminal's width as libedit takes it.
+int TerminalColumns(EditLine *editor) {
+  int columns = kDefaultColumns;
+  if (lib.Get(editor, EL_GETTC, "co", &columns) != 0 || columns <= 0) columns = kDefaultColumns;
+  return columns;
+}
+
+// A resize. libedit would take the new width at once and draw the line from the row where it
+// believes it begins, which a terminal that wraps its rows anew has moved: the output above
+// would be cleared or a copy of the line left. So the cursor's place in the line as drawn is
+// noted, and the terminal asked where its cursor stands now; its answer brings the redraw.
+// Both come while a key is awaited, so that an incremental search goes on after them. Nothing
+// is drawn anew on a terminal that takes no escape sequences.
+void TakeResize(LineEditor::State &state) {
+  if (!state.escapes) {
+    lib.Resize(state.editor);
+    return;
+  }
+  if (!state.redrawPending) {
+    const LineInfoW *line = lib.Line(state.editor);
+    std::wstring_view beforeCursor(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+    state.resizeColumn = static_cast<int>(kPrompt.size()) + DisplayColumns(beforeCursor);
+    state.drawnWidth = TerminalColumns(state.editor);
+    state.redrawPending = true;
+  }
+  WriteTerminal(kAskCursorPosition);
+  ++state.reportsAsked;
+}
+
+// The line drawn afresh at the new width from its first row, and all below it cleared; the
+// output above stays as it was. A search's row, which libedit holds in the line, is drawn
+// again under it.
+void Redraw(LineEditor::State &state) {
+  state.redrawPending = false;
+  lib.Resize(state.editor);
+  int rowsUp = RowsUpToLineStart(state.resizeColumn, state.drawnWidth, TerminalColumns(state.editor), state.report);
+  std::string move = "\r";
+  if (rowsUp > 0) move += "\x1b[" + std::to_string(rowsUp) + "A";
+  WriteTerminal(move.append(kClearToEndOfScreen));
+  lib.Set(state.editor, EL_REFRESH);
+}
+
 // The keys, read one byte at a time as libedit reads them, in the terminal's character set; a
-// byte that starts no character there is dropped. A resize ends the wait with kResizeKey (after
-// a paste, when it came during one), and the program's going on after a stop with
-// kContinueKey. In an incremental search, an escape sequence (an arrow, Home, Delete) ends the
-// search, which ESC does, and then acts as it does in the line, as in bash.
+// byte that starts no character there is dropped. A resize is taken while the key is awaited
+// (after a paste, when it came during one), and the program's going on after a stop ends the
+// wait with kContinueKey. In an incremental search, an escape sequence (an arrow, Home,
+// Delete) ends the search, which ESC does, and then acts as it does in the line, as in bash;
+// Ctrl-C ends it too, and then drops the line (InterruptKey).
 int ReadKey(EditLine *editor, wchar_t *key) {
   LineEditor::State &state = StateOf(editor);
   char bytes[MB_LEN_MAX];
@@ -349,8 +398,7 @@ int ReadKey(EditLine *editor, wchar_t *key) {
       }
       if (resized && !state.pasting) {
         resized = 0;
-        *key = kResizeKey[0];
-        return 1;
+        TakeResize(state);
       }
       if (TerminalGuard::TakeContinued()) {
         *key = kContinueKey[0];
@@ -370,15 +418,16 @@ int ReadKey(EditLine *editor, wchar_t *key) {
         return -1;
       }
       if (held == 0 && state.reportsAsked > 0) {
-        if (TakeReport(state, byte)) {
-          *key = kRedrawKey[0];
-          return 1;
-        }
+        if (TakeReport(state, byte)) Redraw(state);
         continue;
       }
       if (byte == kEscape && held == 0 && Searching(editor) &&
           (!state.typedAhead.empty() || InputWaits(kSequenceWaitMs)))
         state.escapeAgain = true;
+    }
+    if (held == 0 && Searching(editor)) {
+      state.searched = true;
+      if (byte == kInterrupt) state.searchInterrupted = true;
     }
     bytes[held++] = byte;
     std::mbstate_t shift{};
@@ -389,13 +438,6 @@ int ReadKey(EditLine *editor, wchar_t *key) {
     bytes[0] = bytes[held - 1];
     held = held > 1 ? 1 : 0;
   }
-}
-
-// The terminal's width as libedit takes it.
-int TerminalColumns(EditLine *editor) {
-  int columns = kDefaultColumns;
-  if (lib.Get(editor, EL_GETTC, "co", &columns) != 0 || columns <= 0) columns = kDefaultColumns;
-  return columns;
 }
 
 std::string TextBeforeCursor(const LineInfoW &line) {
@@ -437,12 +479,14 @@ unsigned char CompleteKey(EditLine *editor, int) {
 
 // As in a shell: on a line with text, the line stays on the screen marked ^C, a fresh prompt
 // follows and the line is dropped; on an empty line the session ends, but right after a
-// paste, when the Ctrl-C may be meant to stop the paste that was answered already.
+// paste, when the Ctrl-C may be meant to stop the paste that was answered already, and when it
+// ended a search, as it does in bash.
 unsigned char InterruptKey(EditLine *editor, int) {
   LineEditor::State &state = StateOf(editor);
   const LineInfoW *line = lib.Line(editor);
-  if (line->buffer == line->lastchar && !state.afterPaste) return CC_EOF;
+  if (line->buffer == line->lastchar && !state.afterPaste && !state.searchInterrupted) return CC_EOF;
   state.afterPaste = false;
+  state.searchInterrupted = false;
   state.interrupted = true;
   lib.Cursor(editor, static_cast<int>(line->lastchar - line->cursor));
   lib.InsertStr(editor, L"^C");
@@ -458,41 +502,25 @@ unsigned char SuspendKey(EditLine *, int) {
   return CC_REDISPLAY;
 }
 
-// A resize. libedit would take the new width at once and draw the line from the row where it
-// believes it begins, which a terminal that wraps its rows anew has moved: the output above
-// would be cleared or a copy of the line left. So the cursor's place in the line as drawn is
-// noted, and the terminal asked where its cursor stands now; its answer, read as a key, brings
-// the redraw. Nothing is drawn anew on a terminal that takes no escape sequences.
-unsigned char ResizeKey(EditLine *editor, int) {
-  LineEditor::State &state = StateOf(editor);
-  if (!state.escapes) {
-    lib.Resize(editor);
-    return CC_NORM;
-  }
-  if (!state.redrawPending) {
-    const LineInfoW *line = lib.Line(editor);
-    std::wstring_view beforeCursor(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
-    state.resizeColumn = static_cast<int>(kPrompt.size()) + DisplayColumns(beforeCursor);
-    state.drawnWidth = TerminalColumns(editor);
-    state.redrawPending = true;
-  }
-  WriteTerminal(kAskCursorPosition);
-  ++state.reportsAsked;
-  return CC_NORM;
-}
-
-// The line drawn afresh at the new width from its first row, and all below it cleared; the
-// output above stays as it was.
-unsigned char RedrawKey(EditLine *editor, int) {
-  LineEditor::State &state = StateOf(editor);
-  state.redrawPending = false;
-  lib.Resize(editor);
-  int rowsUp = RowsUpToLineStart(state.resizeColumn, state.drawnWidth, TerminalColumns(editor), state.report);
-  std::string move = "\r";
-  if (rowsUp > 0) move += "\x1b[" + std::to_string(rowsUp) + "A";
-  WriteTerminal(move.append(kClearToEndOfScreen));
-  lib.Set(editor, EL_REFRESH);
-  return CC_NORM;
+// The line a paste enters is shown as its later lines are (Read): a longer one cut after
+// kShownPasteLine bytes, marked; it is kept whole to be handed out.
+void ShowCut(LineEditor::State &state) {
+  const LineInfoW *line = lib.Line(state.editor);
+  auto length = static_cast<int>(line->lastchar - line->buffer);
+  auto afterCursor = static_cast<int>(line->lastchar - line->cursor);
+  std::string whole = ToUtf8(std::wstring_view(line->buffer, static_cast<std::size_t>(length)));
+  std::string_view shown = CutAtCharacter(whole, kShownPasteLine);
+  if (shown.size() == whole.size()) return;
+  // In a character set without the mark, its look-alike, as the answers write it.
+  std::wstring mark = FromUtf8(kCutMark);
+  char encoded[MB_LEN_MAX];
+  std::mbstate_t shift{};
+  bool inCharset = std::wcrtomb(encoded, mark[0], &shift) != static_cast<std::size_t>(-1);
+  std::wstring cut = FromUtf8(shown).append(inCharset ? mark : L"...");
+  lib.Cursor(state.editor, afterCursor);
+  lib.DeleteStr(state.editor, length);
+  lib.InsertStr(state.editor, cut.c_str());
+  state.pastedWhole = std::move(whole);
 }
 
 bool Blank(std::wstring_view line) { return line.find_first_not_of(L' ') == std::wstring_view::npos; }
@@ -533,6 +561,7 @@ unsigned char PasteKey(EditLine *editor, int) {
   for (auto line = lines.begin() + 1; line != lines.end(); ++line) state.pasted.push_back(ToUtf8(*line));
   state.pasteTail = std::move(tail);
   if (!lines.front().empty()) lib.InsertStr(editor, lines.front().c_str());
+  ShowCut(state);
   lib.Push(editor, L"\n");
   state.pasteEntered = true;
   return CC_REFRESH;
@@ -579,8 +608,6 @@ LineEditor::LineEditor(OutputBuffer &out, const std::vector<std::string> &earlie
   lib.Set(editor, EL_SETTY, "-d", "-isig", nullptr);
   lib.WideSet(editor, EL_ADDFN, kCompleteFunction, L"Complete a word of the language", &CompleteKey);
   lib.WideSet(editor, EL_ADDFN, kPasteFunction, L"Take a paste as lines typed", &PasteKey);
-  lib.WideSet(editor, EL_ADDFN, kResizeFunction, L"Ask where the cursor stands after a resize", &ResizeKey);
-  lib.WideSet(editor, EL_ADDFN, kRedrawFunction, L"Show the line afresh at the new width", &RedrawKey);
   lib.WideSet(editor, EL_ADDFN, kInterruptFunction, L"Drop the line; end the session on an empty one", &InterruptKey);
   lib.WideSet(editor, EL_ADDFN, kSuspendFunction, L"Stop the program", &SuspendKey);
   for (const KeyBinding &binding : kBindings)
@@ -599,6 +626,17 @@ LineEditor::~LineEditor() {
 bool LineEditor::TakesEscapes() const { return state_->escapes; }
 
 namespace {
+
+// A line entered, shown whole after its prompt: up to kShownPasteLine bytes, a longer one
+// marked.
+void ShowLine(LineEditor::State &state, std::string_view line) {
+  std::string_view shown = CutAtCharacter(line, kShownPasteLine);
+  state.out.Reserve(OutputBuffer::kRecordRoom);
+  state.out.Put(kPrompt);
+  PutShown(state.out, shown);
+  if (shown.size() < line.size()) state.out.Put(kCutMark);
+  state.out.Put('\n');
+}
 
 bool PasteLeft(const LineEditor::State &state) { return !state.pasted.empty() || !state.pasteTail.empty(); }
 
@@ -628,12 +666,7 @@ bool LineEditor::Read(std::string &line) {
     TerminalGuard::AnswerPaste(true);
     line = std::move(state.pasted.front());
     state.pasted.pop_front();
-    std::string_view shown = CutAtCharacter(line, kShownPasteLine);
-    state.out.Reserve(OutputBuffer::kRecordRoom);
-    state.out.Put(kPrompt);
-    PutShown(state.out, shown);
-    if (shown.size() < line.size()) state.out.Put(kCutMark);
-    state.out.Put('\n');
+    ShowLine(state, line);
     return state.out.Flush();
   }
   TerminalGuard::AnswerPaste(false);
@@ -653,6 +686,7 @@ bool LineEditor::Read(std::string &line) {
   state.redrawPending = false;
   for (;;) {
     state.interrupted = false;
+    state.searched = false;
     int count = 0;
     BracketPastes(state, true);
     const wchar_t *read = lib.Gets(state.editor, &count);
@@ -665,7 +699,11 @@ bool LineEditor::Read(std::string &line) {
     TerminalGuard::AnswerPaste(PasteLeft(state));
     std::wstring_view typed(read, static_cast<std::size_t>(count));
     if (typed.ends_with(L'\n')) typed.remove_suffix(1);
-    line = ToUtf8(typed);
+    line = state.pastedWhole.empty() ? ToUtf8(typed) : std::move(state.pastedWhole);
+    state.pastedWhole.clear();
+    // Without escape sequences libedit cannot take back the row below the line where it shows
+    // a search, nor draw the line found whole above it: it is shown again once entered.
+    if (state.searched && !state.escapes) ShowLine(state, line);
     return true;
   }
 }

@@ -34,7 +34,7 @@ constexpr std::string_view kHelp =
     "in an installation), else in $XDG_DATA_HOME/zorbel3/ (by default\n"
     "~/.local/share/zorbel3/) or, while you have none there, the window's starting\n"
     "file (beside its program, or in /etc/zorbel3/ for the Debian package). It is\n"
-    "never written. Ctrl-D, or Ctrl-C on an empty line, ends.\n"
+    "never written. Ctrl-D, :quit or quit, or Ctrl-C on an empty line, ends.\n"
     "  > 2*(12.7+8)*pi\n"
     "  130.06193585861744\n"
     "  > :mode fixed\n"

@@ -57,7 +57,7 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
                       OutputStyle{.ForTerminal = true, .Colours = ColoursWanted(options.NoColor, editor.TakesEscapes())});
   SessionState state{evaluator, out, registerSource};
   std::string line;
-  while (editor.Read(line)) {
+  while (!state.ended && editor.Read(line)) {
     // An over-long line is kept and run as the window keeps its entry: cut between two characters.
     std::string_view cleaned = TrimBlanks(CutAtCharacter(line, kShortTextCapacity));
     if (cleaned.empty()) continue;
@@ -68,13 +68,15 @@ int RunSession(const Options &options, const char *startArgument, OutputBuffer &
       editor.Remember(remembered);
       history.Add(remembered);
     }
-    if (IsCommand(cleaned))
+    if (IsQuitWord(cleaned))
+      state.ended = true;
+    else if (IsCommand(cleaned))
       RunCommand(cleaned, state);
     else
       evaluator.Run(line, {"the line"});
   }
-  // The shell's prompt goes on a line of its own.
-  out.Put('\n');
+  // The shell's prompt goes on a line of its own, after Ctrl-D on the prompt's.
+  if (!state.ended) out.Put('\n');
   if (!out.Flush()) {
     Complain(std::string("cannot write output: ").append(std::strerror(out.Error())));
     return kExitInputOutput;

@@ -1,5 +1,8 @@
 #include "terminal_text.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "text_encoding.h"
@@ -7,6 +10,16 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The terminfo library, which libedit uses too; its functions as it declares them, a TERMINAL
+// being opaque here.
+constexpr const char *kTerminfo = "libtinfo.so.6";
+using SetUpTerminal = int (*)(const char *term, int fd, int *error);
+using TerminalNumber = int (*)(const char *name);
+using TerminalString = char *(*)(const char *name);
+using SetCurrentTerminal = void *(*)(void *terminal);
+using DeleteTerminal = int (*)(void *terminal);
+constexpr int kEnoughColours = 8;  // blue and red are two of the first eight
 
 // Calls put with each piece of the shown text: runs of harmless bytes as they are, and the
 // escape of each other byte.
@@ -41,6 +54,31 @@ void ForEachShownPiece(std::string_view text, Put put) {
   put(text.substr(plain));
 }
 
+// Whether the terminal database gives the terminal that TERM names enough colours and a way to
+// set the text's colour.
+bool TermHasColours() {
+  void *library = ::dlopen(kTerminfo, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  auto setUp = reinterpret_cast<SetUpTerminal>(::dlsym(library, "setupterm"));
+  auto number = reinterpret_cast<TerminalNumber>(::dlsym(library, "tigetnum"));
+  auto string = reinterpret_cast<TerminalString>(::dlsym(library, "tigetstr"));
+  auto setCurrent = reinterpret_cast<SetCurrentTerminal>(::dlsym(library, "set_curterm"));
+  auto remove = reinterpret_cast<DeleteTerminal>(::dlsym(library, "del_curterm"));
+  if (setUp == nullptr || number == nullptr || string == nullptr || setCurrent == nullptr || remove == nullptr)
+    return false;
+  // The library's current terminal, libedit's, is put back as it was.
+  void *current = setCurrent(nullptr);
+  int error = 0;
+  bool colours = false;
+  if (setUp(nullptr, STDOUT_FILENO, &error) == 0) {
+    char *setForeground = string("setaf");
+    colours = number("colors") >= kEnoughColours && setForeground != nullptr &&
+              setForeground != reinterpret_cast<char *>(-1);
+  }
+  remove(setCurrent(current));
+  return colours;
+}
+
 }  // namespace
 
 void PutShown(OutputBuffer &out, std::string_view text) {
@@ -58,5 +96,5 @@ bool TermTakesEscapes() {
 
 bool ColoursWanted(bool noColorOption, bool terminalTakesEscapes) {
   const char *noColor = std::getenv("NO_COLOR");
-  return !noColorOption && (noColor == nullptr || *noColor == '\0') && terminalTakesEscapes;
+  return !noColorOption && (noColor == nullptr || *noColor == '\0') && terminalTakesEscapes && TermHasColours();
 }

@@ -21,6 +21,8 @@ inline constexpr std::string_view kPlainColour = "\x1b[39m";
 // or "dumb", as in an editor's shell buffer, which shows them as text.
 bool TermTakesEscapes();
 
-// Colours only for a terminal that takes escape sequences, and never when the user said no:
-// with --no-color, or NO_COLOR set and not empty.
+// Colours only for a terminal that takes escape sequences and that the terminal database gives
+// colours (eight or more, and a way to set the text's colour: not a VT100, whose escapes are
+// an xterm's), and never when the user said no: with --no-color, or NO_COLOR set and not
+// empty.
 bool ColoursWanted(bool noColorOption, bool terminalTakesEscapes);

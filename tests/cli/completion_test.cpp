@@ -67,7 +67,7 @@ TEST(CompletionTest, CompletesWhatTheCursorStandsIn) {
   };
   const Case cases[] = {
       // A command's name after ":" at the start of the line.
-      {":", "", {"comma", "deg", "digits", "help", "mode", "precision", "rad", "registers"}},
+      {":", "", {"comma", "deg", "digits", "exit", "help", "mode", "precision", "q", "quit", "rad", "registers"}},
       // A name completed whole gets its blank, so that the next Tab offers its values.
       {":m", "ode ", {}},
       {":M", "ODE ", {}},
@@ -78,6 +78,10 @@ TEST(CompletionTest, CompletesWhatTheCursorStandsIn) {
       {":re", "gisters ", {}},
       {":r", "", {"rad", "registers"}},
       {": p", "recision ", {}},
+      // Each name of a command that has several.
+      {":q", "", {"q", "quit"}},
+      {":Qu", "it ", {}},
+      {":e", "xit ", {}},
       {":x", "", {}},
       {":modes", "", {}},
       // A command's value: the mode names after :mode, on and off after :comma.

@@ -26,8 +26,9 @@ import unittest
 EVAL = WINDOW = BINDIR = PROGRAMDIR = ""
 PER_USER = False
 PATIENCE = 20  # seconds to wait for output that should come at once
-UP = b"\x1b[A"
-CTRL_C, CTRL_D, CTRL_R, CTRL_V, ESC = b"\x03", b"\x04", b"\x12", b"\x16", b"\x1b"
+UP, LEFT = b"\x1b[A", b"\x1b[D"
+CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_V, CTRL_Y, ESC = (b"\x03", b"\x04", b"\x05", b"\x12", b"\x15", b"\x16",
+                                                           b"\x19", b"\x1b")
 BRACKETED_PASTE = re.compile(rb"\x1b\[\?2004[hl]")
 PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 
@@ -373,6 +374,11 @@ class InteractiveTest(unittest.TestCase):
         with open(self.history_path(), encoding="utf-8") as file:
             return file.read().splitlines()
 
+    def write_history(self, *lines):
+        os.makedirs(os.path.dirname(self.history_path()), exist_ok=True)
+        with open(self.history_path(), "w", encoding="utf-8") as file:
+            file.write("".join(line + "\n" for line in lines))
+
     def without_libedit(self):
         """The environment of a system without libedit: a library of that name that is not
         it stands first where the program looks for it."""
@@ -508,11 +514,13 @@ class InteractiveTest(unittest.TestCase):
         for line, message in ((b":frobnicate", rb"unknown command :frobnicate"),
                               (b":precision 40", rb"usage: :precision N \("),
                               (b":mode weird", rb"usage: :mode NAME \("),
-                              (b":deg now", rb"usage: :deg \(")):
+                              (b":deg now", rb"usage: :deg \("),
+                              (b":quit now", rb"usage: :quit \(")):
             terminal.enter(line)
             terminal.expect(rb"\r\nzorbel3-eval: " + message + rb"[^\r\n]*\r\n(?=> )")
         terminal.enter(b":help")
         terminal.expect(rb"\r\n  :registers +the ten registers")
+        terminal.expect(rb"\r\n  :quit +end the session, as Ctrl-D does \(also :exit, :q\)(?=\r\n)")
         terminal.expect(rb"\r\nNow: deg, mode general, precision 17, digits 4, comma off;\r\nno register file\.\r\n")
         terminal.enter(b"2^10")
         terminal.expect(rb"\r\n1024\r\n")
@@ -844,7 +852,7 @@ class InteractiveTest(unittest.TestCase):
         terminal.expect(rb"\r\n0\.3333\r\n")
         terminal.await_prompt()
         terminal.type(b":\t")
-        terminal.expect(rb"\r\ncomma +deg +digits +help +mode +precision +rad *\r\nregisters *\r\n")
+        terminal.expect(rb"\r\ncomma +deg +digits +exit +help +mode +precision *\r\nq +quit +rad +registers *\r\n")
 
     def test_a_command_without_its_value_shows_the_one_in_force(self):
         terminal = self.start("--mode=DOLLAR", "--digits", "2", NO_COLOR="1")
@@ -925,11 +933,85 @@ class InteractiveTest(unittest.TestCase):
             self.assertEqual(terminal.wait(), 0)
             self.assertEqual(self.history(), ["2^16", "7*6", entered], key)
 
+    def test_ctrl_c_in_a_search_ends_the_search_not_the_session(self):
+        """As in bash: the line, found or typed, is dropped and a fresh prompt follows, also when
+        the search found nothing or the line was empty."""
+        self.write_history("2^16")
+        terminal = self.start(NO_COLOR="1")
+        for keys in (CTRL_R, CTRL_R + b"zz", b"12" + CTRL_R + b"2^"):
+            terminal.await_prompt()
+            terminal.type(keys + CTRL_C)
+            terminal.expect(rb"\^C\r\n(?=> )")
+        terminal.enter(b"5")
+        terminal.expect(rb"\r\n5\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["2^16", "5"])
+
+    def test_a_search_goes_on_after_a_resize(self):
+        """Its row is drawn again under the line found, and the next key goes on searching."""
+        self.write_history("2^16", "7*6")
+        terminal = self.start(NO_COLOR="1")
+        terminal.await_prompt()
+        shown_from = len(terminal.raw) - len(b"> ")
+        terminal.type(CTRL_R + b"7")
+        terminal.expect(rb"7\*6")
+        screen = Screen(80)
+        fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+        terminal.expect(rb"\x1b\[6n")
+        screen.feed(terminal.raw[shown_from:])
+        shown_from = len(terminal.raw)
+        screen.resize(40)
+        terminal.type(screen.cursor_report())
+        terminal.expect(rb"bck:7")
+        screen.feed(terminal.raw[shown_from:])
+        self.assertEqual(screen.text(), ["> 7*6", "bck:7"])
+        terminal.type(b"*\r")
+        terminal.expect(rb"\r\n42\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["2^16", "7*6"])
+
+    def test_on_a_dumb_terminal_a_line_found_shows_whole_once_entered(self):
+        """There libedit cannot take back the row that shows the search."""
+        self.write_history("sqrt(16)", "1+1")
+        terminal = self.start(NO_COLOR="1", TERM="dumb")
+        terminal.await_prompt()
+        terminal.type(CTRL_R + b"sq")
+        terminal.expect(rb"sqrt\(16\)")
+        terminal.type(b"\r")
+        terminal.expect(rb"\r\n> sqrt\(16\)\r\n4\r\n> ")
+
+    def test_editing_keys_act_as_in_bash(self):
+        """Ctrl-U cuts from the cursor back to the line's start, and Ctrl-Y brings it back; Esc
+        then x (Meta-x) leaves the line as it is."""
+        terminal = self.start(NO_COLOR="1")
+        for keys, answer in ((b"10-4" + LEFT + LEFT + CTRL_U + CTRL_E + CTRL_Y, b"-410"), (b"12+3" + ESC + b"x", b"15")):
+            terminal.enter(keys)
+            terminal.expect(rb"\r\n" + re.escape(answer) + rb"\r\n")
+        terminal.await_prompt()
+        terminal.type(CTRL_D)
+        self.assertEqual(terminal.wait(), 0)
+        self.assertEqual(self.history(), ["-410", "12+3"])
+
+    def test_quit_words_end_the_session_as_ctrl_d_does(self):
+        """:quit, :exit and :q, and quit or exit alone on a line, which are no expressions, in any
+        letter case; nothing follows the line."""
+        for line in (b":quit", b":EXIT", b" :q ", b"quit", b"  Exit  "):
+            terminal = self.start(NO_COLOR="1")
+            terminal.enter(line)
+            self.assertEqual(terminal.wait(), 0, line)
+            self.assertTrue(terminal.output.endswith(line + b"\r\n"), terminal.output[-40:])
+
     def test_a_terminal_that_takes_no_escape_sequences_gets_none(self):
         """TERM unset, empty, dumb or unknown (an editor's shell buffer): no paste marking, no
-        colour, no redraw after a resize. A VT52 has escapes of its own, but none of ECMA-48."""
-        for term, takes in ((None, False), ("", False), ("dumb", False), ("nosuchterm", False), ("vt52", False),
-                            ("xterm", True), ("linux", True)):
+        colour, no redraw after a resize. A VT52 has escapes of its own, but none of ECMA-48; a
+        VT100 takes them, but has no colours."""
+        for term, takes, colours in ((None, False, False), ("", False, False), ("dumb", False, False),
+                                     ("nosuchterm", False, False), ("vt52", False, False), ("vt100", True, False),
+                                     ("xterm", True, True), ("linux", True, True)):
             env = {name: value for name, value in self.env.items() if name != "TERM"}
             if term is not None:
                 env["TERM"] = term
@@ -944,7 +1026,8 @@ class InteractiveTest(unittest.TestCase):
             self.assertEqual(terminal.wait(), 0, term)
             if takes:
                 self.assertIn(b"\x1b[?2004h", terminal.raw, term)
-                self.assertIn(b"\x1b[34m2\x1b[39m", terminal.raw, term)
+                self.assertEqual(b"\x1b[34m2\x1b[39m" in terminal.raw, colours, term)
+                self.assertEqual(b"\x1b[3" in terminal.raw, colours, term)
             else:
                 self.assertNotIn(b"\x1b" if term != "vt52" else b"\x1b[", terminal.raw, term)
 
@@ -1056,12 +1139,21 @@ class InteractiveTest(unittest.TestCase):
             terminal.expect(rb"1\+1\r\n2\r\n> 2\+2\r\n4\r\n> 3\+3\r\n6\r\n(?=> )")
 
     def test_a_pasted_line_shown_cut_is_marked(self):
+        """The paste's first line, which goes into the line being edited, as its later ones."""
         long_line = b"1+" * 600 + b"1"
-        terminal = self.start(NO_COLOR="1")
-        terminal.await_prompt()
-        terminal.paste(PASTE_START + b"1\r" + long_line + b"\r" + PASTE_END)
-        terminal.expect(re.escape(b"\r\n> " + long_line[:1024] + "\u2026".encode() + b"\r\n"))
-        terminal.expect(rb"only its first 255 are read\r\n128\r\n")
+        shown = "> " + long_line[:1024].decode() + "\u2026"
+        cut = [shown[at:at + 80] for at in range(0, len(shown), 80)]
+        answered = cut + ["zorbel3-eval: the line is longer than 255 bytes: only its first 255 are read", "128"]
+        for lines, last, want in (([b"1", long_line], rb"\r\n128\r\n> ", ["> 1", "1", *answered, ">"]),
+                                  ([long_line, b"1"], rb"\r\n> 1\r\n1\r\n> ", [*answered, "> 1", "1", ">"])):
+            terminal = self.start(NO_COLOR="1")
+            terminal.await_prompt()
+            shown_from = len(terminal.raw) - len(b"> ")
+            terminal.paste(PASTE_START + b"\r".join(lines) + b"\r" + PASTE_END)
+            terminal.expect(last)
+            screen = Screen(80)
+            screen.feed(terminal.raw[shown_from:])
+            self.assertEqual(screen.text(), want)
 
     def test_help_fits_80_columns(self):
         terminal = self.start(NO_COLOR="1")
