@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "screen_scale.h"
 #include "shown_text.h"
+#include "spoken_cell.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ std::string TakeString(gchar *text) {
 void NameAccessible(GtkWidget *widget, std::string_view name) {
   atk_object_set_name(gtk_widget_get_accessible(widget), Copy(name).c_str());
 }
+
+// What the accessibility layer describes a widget by until the program sets
+// a description: its tooltip.
+std::string OwnDescription(GtkWidget *widget) { return TakeString(gtk_widget_get_tooltip_text(widget)); }
 
 bool IsEnter(guint keyval) { return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter; }
 
@@ -105,6 +110,7 @@ TControl::TControl(const ControlRow &row, GtkWidget *outer, GtkWidget *inner)
   gtk_widget_set_size_request(outer_, row.place.width, row.place.height);
   if (row.showHint && !row.hint.empty()) gtk_widget_set_tooltip_text(outer_, Copy(row.hint).c_str());
   if (!row.accessibleName.empty()) NameAccessible(inner_, row.accessibleName);
+  ConnectSignal(inner_, "grab-focus", G_CALLBACK(&TControl::ForgetAnnouncement));
 }
 
 void TControl::SetWidth(int width) {
@@ -124,8 +130,28 @@ bool TControl::TakesFocus() const {
   }
 }
 
+void TControl::SetAccessibleName(std::string_view name) { NameAccessible(inner_, ShownText(name)); }
+
+// A change from no description at all is not told: the control gets its own
+// one first.
 void TControl::SetAccessibleDescription(std::string_view text) {
-  atk_object_set_description(gtk_widget_get_accessible(inner_), ShownText(text).c_str());
+  AtkObject *accessible = gtk_widget_get_accessible(inner_);
+  if (!accessible->description) atk_object_set_description(accessible, OwnDescription(inner_).c_str());
+  atk_object_set_description(accessible, ShownText(text).c_str());
+  announcing_ = false;
+}
+
+void TControl::Announce(std::string_view text) {
+  SetAccessibleDescription(text);
+  announcing_ = true;
+}
+
+// As the focus comes, before the control has it: a screen reader, still with
+// the control the focus leaves, does not speak this control's change.
+void TControl::ForgetAnnouncement(GtkWidget *widget, TControl *self) {
+  if (!self->announcing_ || gtk_widget_has_focus(widget)) return;
+  self->announcing_ = false;
+  atk_object_set_description(gtk_widget_get_accessible(widget), OwnDescription(widget).c_str());
 }
 
 void TControl::SetEvent(ControlEvent event, NotifyEvent handler) {
@@ -277,8 +303,8 @@ GtkWidget *NewTextList(GtkListStore *store) {
   GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
   g_object_unref(store);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
-                                              ItemList::kShownColumn, nullptr);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", NewSpokenTextCell(), "drawn-text",
+                                              ItemList::kShownColumn, "text", ItemList::kSpokenColumn, nullptr);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
   // Typing would select the first line that begins with the typed text, in
   // a search box of its own, unseen by the click event.
@@ -308,14 +334,21 @@ int TListBox::ItemIndex() const {
 }
 
 // The cursor goes with the selection, so that the next arrow key moves on
-// from the selected line, even after the lines were replaced.
+// from the selected line, even after the lines were replaced. A list without
+// the focus has its cursor put on the selected line when the focus comes:
+// moved before, it would have a screen reader speak the list as if the
+// focus had gone there.
 void TListBox::SetItemIndex(int index) {
+  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
   if (index < 0 || index >= Items().ShownCount()) {
-    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())));
+    gtk_tree_selection_unselect_all(selection);
     return;
   }
   GtkTreePath *path = gtk_tree_path_new_from_indices(index, -1);
-  gtk_tree_view_set_cursor(GTK_TREE_VIEW(Inner()), path, nullptr, FALSE);
+  if (gtk_widget_is_focus(Inner()))
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(Inner()), path, nullptr, FALSE);
+  else
+    gtk_tree_selection_select_path(selection, path);
   gtk_tree_path_free(path);
 }
 
@@ -464,10 +497,18 @@ TUpDown::TUpDown(const ControlRow &row, TEdit &associate) : TControl(row, gtk_vb
   g_signal_connect(associate.Widget(), "key-press-event", G_CALLBACK(&TUpDown::ArrowKey), this);
 }
 
+// A screen reader tells no change of the edit's text that no key it knows
+// made: the step is announced.
 void TUpDown::Step(int step) {
   int number = Row().minimum;
   if (LeadingNumber(associate_.Text(), number)) number += step;
-  associate_.SetText(std::to_string(std::clamp(number, Row().minimum, Row().maximum)));
+  std::string text = std::to_string(std::clamp(number, Row().minimum, Row().maximum));
+  GtkEditable *edit = GTK_EDITABLE(associate_.Widget());
+  int caret = gtk_editable_get_position(edit);
+  associate_.SetText(text);
+  // Where the caret moved, as it does from the end of the text that the
+  // focus selected, the arrow key has the screen reader read the line.
+  if (gtk_editable_get_position(edit) == caret) associate_.Announce(text);
 }
 
 void TUpDown::Up(GtkWidget *, TUpDown *self) { self->Step(1); }

@@ -67,6 +67,7 @@ void TForm1::ConnectEvents() {
 void TForm1::FormCreate(TObject &) {
   LoadFiles();
   REGTEXTedit.SetText("");
+  NameRegisterLines();
   DescribeEntryLine();
 }
 
@@ -84,7 +85,10 @@ void TForm1::RadioGroup1Click(TObject &) {
   Engine.AngleFactor = RadioButton1.Checked() ? Engine.DegreeFactor : 1.0L;
 }
 
-void TForm1::DownLoadButtonClick(TObject &) { ComboBox1.SetText(ZORBEL3_DOWNLOAD_URL); }
+void TForm1::DownLoadButtonClick(TObject &) {
+  ComboBox1.SetText(ZORBEL3_DOWNLOAD_URL);
+  DownLoadButton.Announce(ZORBEL3_DOWNLOAD_URL);
+}
 
 // The help window that was created hidden at start-up is never the one shown:
 // the first check opens a new window, and so does every check after the user
