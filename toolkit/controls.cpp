@@ -231,9 +231,17 @@ gboolean TControl::OnKey(GtkWidget *, GdkEventKey *event, TControl *self) {
 
 // ---- TEdit ----
 
-TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
-  SetText(row.text);
+namespace {
+// A text given before the accessibility layer knows the edit is no change it
+// tells: a screen reader would read it as typed into the edit that gets the
+// focus.
+GtkWidget *WithText(GtkWidget *entry, std::string_view text) {
+  gtk_entry_set_text(GTK_ENTRY(entry), ShownText(text).c_str());
+  return entry;
 }
+}  // namespace
+
+TEdit::TEdit(const ControlRow &row) : TControl(row, WithText(gtk_entry_new(), row.text)) {}
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 
@@ -258,20 +266,34 @@ void TEdit::ConnectEvent(ControlEvent event) {
 // ---- TComboBox ----
 
 namespace {
-GtkWidget *NewEntryCombo(GtkListStore *store) {
+// F4 opens the list as Alt+Down does, as it does on other desktops.
+gboolean OpenListOnF4(GtkWidget *, GdkEventKey *event, GtkComboBox *combo) {
+  if (event->keyval != GDK_F4 || (event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+  gtk_combo_box_popup(combo);
+  return TRUE;
+}
+
+GtkWidget *NewEntryCombo(GtkListStore *store, std::string_view text) {
   GtkWidget *combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
   gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), ItemList::kShownColumn);
   g_object_unref(store);
+  WithText(gtk_bin_get_child(GTK_BIN(combo)), text);
   return combo;
 }
 }  // namespace
 
-TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(ItemList::NewStore())) {}
+TComboBox::TComboBox(const ControlRow &row) : TComboBox(row, NewEntryCombo(ItemList::NewStore(), row.text)) {}
 
 TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
       items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(combo))))) {
   if (!row.accessibleName.empty()) NameAccessible(combo, row.accessibleName);
+  // The button that opens the list is no stop of its own for Tab: it would
+  // speak as the entry line and take no typing. The keys open the list.
+  GList *entryOnly = g_list_append(nullptr, Entry());
+  gtk_container_set_focus_chain(GTK_CONTAINER(combo), entryOnly);
+  g_list_free(entryOnly);
+  g_signal_connect(Entry(), "key-press-event", G_CALLBACK(&OpenListOnF4), combo);
   // The drop-down list opens in a window of its own, beyond the reach of the
   // window's styles: its items get the entry line's font here.
   if (!row.font.family.empty()) {
@@ -280,7 +302,6 @@ TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo)
       g_object_set(cell->data, "font", PangoFontName(row.font).c_str(), nullptr);
     g_list_free(cells);
   }
-  SetText(row.text);
 }
 
 std::string TComboBox::Text() const { return gtk_entry_get_text(GTK_ENTRY(Entry())); }

@@ -92,9 +92,9 @@ def main():
     if entry and text_of(entry) != "Enter an expression":
         problems.append("the entry line reads %r" % text_of(entry))
     # The entry line tells the result field's text in its description, which
-    # a screen reader speaks when it changes; it must have one from the start.
-    if entry and entry.description != "result":
-        problems.append("the entry line's description is %r, not the result field's text" % entry.description)
+    # a screen reader speaks when it changes; the start text is no result.
+    if entry and entry.description != "":
+        problems.append("the entry line's description at start is %r" % entry.description)
     check_registers(app, problems)
 
     help_box = named(app, "help", pyatspi.ROLE_CHECK_BOX)

@@ -243,6 +243,7 @@ TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
                                "ResultDispNew",  "CheckBoxKomma1", "HELPcheckbox", "DownLoadButton",
                                "REGTEXTedit",    "REGSTOREbutton", "ListBox1",     "REGNUMbutton",
                                "ComboBox1"};
+  form_->ComboBox1.Items().Add("2+3");
   // Buttons move the focus on only in the active window, as on a desktop.
   GtkWindow *window = GTK_WINDOW(form_->Window());
   gdk_window_focus(gtk_widget_get_window(form_->Window()), GDK_CURRENT_TIME);
