@@ -259,6 +259,7 @@ TForm::TForm(const FormDescription &description)
 
 TForm::~TForm() {
   if (completing_) g_source_remove(completing_);
+  if (focusing_) g_source_remove(focusing_);
   for (TControl *control : offScreen_) {
     gtk_widget_destroy(control->Widget());
     g_object_unref(control->Widget());
@@ -411,7 +412,46 @@ void TForm::FinishCreation() {
       break;
     }
   }
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&TForm::BeforeActivation), this);
+  g_signal_connect_after(window_, "focus-in-event", G_CALLBACK(&TForm::AfterActivation), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&TForm::KeyBeforeFocus), this);
   if (form_.visible) Show();
+}
+
+// A screen reader names a window when it hears that the window became the
+// active one, before the control that has the focus; told of the control
+// first, it takes the window as known. The accessibility layer tells of the
+// window once the toolkit is idle, and of a control at once: the window is
+// first active without a focused control, which takes the focus after that.
+gboolean TForm::BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
+  if (self->activated_) return FALSE;
+  self->activated_ = true;
+  self->focusWhenActive_ = gtk_window_get_focus(GTK_WINDOW(self->window_));
+  gtk_window_set_focus(GTK_WINDOW(self->window_), nullptr);
+  return FALSE;
+}
+
+gboolean TForm::AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
+  if (self->focusWhenActive_ && !self->focusing_) self->focusing_ = g_idle_add(&TForm::FocusWhenActive, self);
+  return FALSE;
+}
+
+gboolean TForm::FocusWhenActive(gpointer data) {
+  auto *self = static_cast<TForm *>(data);
+  self->focusing_ = 0;
+  self->GiveFocusWhenActive();
+  return G_SOURCE_REMOVE;
+}
+
+// A key typed meanwhile goes to the control that was to have the focus.
+gboolean TForm::KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self) {
+  self->GiveFocusWhenActive();
+  return FALSE;
+}
+
+void TForm::GiveFocusWhenActive() {
+  GtkWidget *control = std::exchange(focusWhenActive_, nullptr);
+  if (control && !gtk_window_get_focus(GTK_WINDOW(window_))) gtk_widget_grab_focus(control);
 }
 
 TControl &TForm::Control(std::string_view name) const {

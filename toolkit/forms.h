@@ -125,6 +125,11 @@ private:
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
+  static gboolean BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self);
+  static gboolean AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self);
+  static gboolean FocusWhenActive(gpointer self);
+  static gboolean KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self);
+  void GiveFocusWhenActive();
   static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *, TForm *self);
   static gboolean CompleteWindow(gpointer self);
 
@@ -143,6 +148,9 @@ private:
   int allocatedWidth_ = -1, allocatedHeight_ = -1;
   GdkGeometry limits_{};  // the size limits the window manager was given
   std::optional<guint32> focusWhenMapped_;  // the time of the action that showed the window
+  bool activated_ = false;
+  GtkWidget *focusWhenActive_ = nullptr;  // the control to focus once the window is first active
+  guint focusing_ = 0;
   NotifyEvent onCreate_, onResize_;
   std::function<void(TObject &, bool &)> onCloseQuery_;
   std::function<void(TObject &, CloseAction &)> onClose_;
