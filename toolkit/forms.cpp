@@ -259,7 +259,6 @@ TForm::TForm(const FormDescription &description)
 
 TForm::~TForm() {
   if (completing_) g_source_remove(completing_);
-  if (focusing_) g_source_remove(focusing_);
   for (TControl *control : offScreen_) {
     gtk_widget_destroy(control->Widget());
     g_object_unref(control->Widget());
@@ -421,8 +420,9 @@ void TForm::FinishCreation() {
 // A screen reader names a window when it hears that the window became the
 // active one, before the control that has the focus; told of the control
 // first, it takes the window as known. The accessibility layer tells of the
-// window once the toolkit is idle, and of a control at once: the window is
-// first active without a focused control, which takes the focus after that.
+// window as the toolkit is next idle, and of a control at once, and of
+// neither before the registry answered it: the window is first active
+// without a focused control, which takes the focus after that.
 gboolean TForm::BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
   if (self->activated_) return FALSE;
   self->activated_ = true;
@@ -432,15 +432,9 @@ gboolean TForm::BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
 }
 
 gboolean TForm::AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
-  if (self->focusWhenActive_ && !self->focusing_) self->focusing_ = g_idle_add(&TForm::FocusWhenActive, self);
+  if (self->focusWhenActive_ && !self->focusing_)
+    self->focusing_ = std::make_unique<AccessibilityRegistryWait>([self] { self->GiveFocusWhenActive(); });
   return FALSE;
-}
-
-gboolean TForm::FocusWhenActive(gpointer data) {
-  auto *self = static_cast<TForm *>(data);
-  self->focusing_ = 0;
-  self->GiveFocusWhenActive();
-  return G_SOURCE_REMOVE;
 }
 
 // A key typed meanwhile goes to the control that was to have the focus.
@@ -449,9 +443,13 @@ gboolean TForm::KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self) {
   return FALSE;
 }
 
+// The window's activation may have come before the registry's answer, and
+// gone untold: it is told again, which a screen reader takes once.
 void TForm::GiveFocusWhenActive() {
   GtkWidget *control = std::exchange(focusWhenActive_, nullptr);
-  if (control && !gtk_window_get_focus(GTK_WINDOW(window_))) gtk_widget_grab_focus(control);
+  if (!control || gtk_window_get_focus(GTK_WINDOW(window_))) return;
+  atk_object_notify_state_change(gtk_widget_get_accessible(window_), ATK_STATE_ACTIVE, TRUE);
+  gtk_widget_grab_focus(control);
 }
 
 TControl &TForm::Control(std::string_view name) const {

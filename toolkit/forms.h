@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accessibility_registry.h"
 #include "controls.h"
 #include "form_description.h"
 #include "screen_scale.h"
@@ -127,7 +128,6 @@ private:
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
   static gboolean BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self);
   static gboolean AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self);
-  static gboolean FocusWhenActive(gpointer self);
   static gboolean KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self);
   void GiveFocusWhenActive();
   static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *, TForm *self);
@@ -150,7 +150,7 @@ private:
   std::optional<guint32> focusWhenMapped_;  // the time of the action that showed the window
   bool activated_ = false;
   GtkWidget *focusWhenActive_ = nullptr;  // the control to focus once the window is first active
-  guint focusing_ = 0;
+  std::unique_ptr<AccessibilityRegistryWait> focusing_;
   NotifyEvent onCreate_, onResize_;
   std::function<void(TObject &, bool &)> onCloseQuery_;
   std::function<void(TObject &, CloseAction &)> onClose_;
