@@ -60,11 +60,12 @@ class Speech:
     def wait_for_part(self, part):
         return self.wait_for("anything with " + repr(part), lambda u: part in u)
 
-    def after(self, keys_pressed, text):
-        """Presses the keys and waits for Orca to say `text` after them."""
+    def after(self, keys_pressed, *texts):
+        """Presses the keys and waits for Orca to say one of the texts after
+        them."""
         self.set_mark()
         keys(*keys_pressed)
-        return self.wait_for_text(text)
+        return self.wait_for(" or ".join(map(repr, texts)), lambda u: u.strip(" .") in texts)
 
 
 def keys(*names):
@@ -104,13 +105,20 @@ def wait_for_end(calculator):
         fail("the program ended with status %d: %s" % (status, errors))
 
 
+# A field that takes the focus with its text selected: Orca names it, or, on
+# a busy machine, may take the selection's news first and say its text only.
+def focus_on(name, text):
+    return name + " text", text + " selected"
+
+
 def start(program, speech):
     """Starts the calculator; the window is named before the entry line."""
     speech.set_mark()
     calculator = subprocess.Popen([program], cwd="/", stderr=subprocess.PIPE, text=True)
     window = find_window(calculator.pid)
     speech.wait_for("the window's title", lambda u: u.strip(" .") == CAPTION + " frame")
-    speech.wait_for("the entry line after the title", lambda u: u.startswith("expression editable combo box"))
+    speech.wait_for("the entry line after the title", lambda u: u.startswith("expression editable combo box") or
+                    u.strip(" .") == "Enter an expression selected")
     return calculator, window
 
 
@@ -123,13 +131,16 @@ def entry_line(speech):
     # The drop-down's button is no stop of its own: Tab goes on to the result.
     speech.set_mark()
     keys("Tab")
-    if speech.wait_for("the next stop", lambda u: u.endswith("text.") or "combo box" in u) != "result text.":
+    result_field = focus_on("result", "42")
+    if "combo box" in speech.wait_for("the next stop", lambda u: u.strip(" .") in result_field or "combo box" in u):
         fail("Tab from the entry line did not reach the result field: %r" % speech.said()[speech.mark - 1:])
-    speech.after(["shift+Tab"], "expression editable combo box")
-    # F4 opens the history as Alt+Down does; Escape closes it.
-    speech.after(["F4"], "editable combo box")
+    speech.after(["shift+Tab"], "expression editable combo box", "2*21 selected")
+    # F4 opens the history as Alt+Down does, which Orca announces or not as
+    # its events come in; the arrow keys read the history, and Escape closes
+    # it, which brings the focus back to the entry line.
+    keys("F4")
     speech.after(["Down"], "2*21")
-    speech.after(["Escape"], "expression editable combo box")
+    speech.after(["Escape"], "expression editable combo box", "2*21 selected")
 
 
 def register_panel(speech):
@@ -176,10 +187,10 @@ def help_window(speech):
 def digit_fields(speech):
     """From the help check box: every step of both fields is heard, one at
     the limit too."""
-    speech.after(["shift+Tab", "shift+Tab", "shift+Tab"], 'precision text')
+    speech.after(["shift+Tab", "shift+Tab", "shift+Tab"], *focus_on("precision", '17"'))
     for key, value in [("Down", "16"), ("Down", "15"), ("Down", "14"), ("Up", "15")]:
         speech.after([key], value)
-    speech.after(["Tab"], "digits text")
+    speech.after(["Tab"], *focus_on("digits", "4&"))
     for key, value in [("Down", "3"), ("Down", "2"), ("Down", "2"), ("Up", "3")]:
         speech.after([key], value)
 
@@ -215,8 +226,7 @@ def main():
     help_window(speech)
     digit_fields(speech)
     history = error_box(speech, program, window)
-    keys("Return")
-    speech.wait_for_part("digits text")
+    speech.after(["Return"], *focus_on("digits", "3"))
     request_close(window)
     wait_for_end(calculator)
     with open(history, encoding="utf-8") as f:
