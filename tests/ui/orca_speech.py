@@ -8,10 +8,12 @@ read from its first line, and the error box with both its buttons.
 Usage: orca_speech.py ZORBEL3 ORCA_LOG (on the display and bus Orca serves)."""
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
 
+from gi.repository import Gio, GLib
 from Xlib import X, display, protocol
 
 CAPTION = "Zorbel 3  Ver.4.3a"
@@ -111,11 +113,44 @@ def focus_on(name, text):
     return name + " text", text + " selected"
 
 
-def start(program, speech):
-    """Starts the calculator; the window is named before the entry line."""
+def registry():
+    """The process id of this session's accessibility registry."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
+                                Gio.DBusCallFlags.NONE, -1).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "GetConnectionUnixProcessID", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)), None,
+                         Gio.DBusCallFlags.NONE, -1).unpack()[0]
+
+
+def active_window():
+    out = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.split()
+    return int(out[0]) if out else None
+
+
+def start(program, speech, busy_registry=False):
+    """Starts the calculator; the window is named before the entry line. A
+    busy registry answers the program's accessibility bridge only once the
+    window is active, and a while after."""
     speech.set_mark()
-    calculator = subprocess.Popen([program], cwd="/", stderr=subprocess.PIPE, text=True)
-    window = find_window(calculator.pid)
+    held = registry() if busy_registry else None
+    if held:
+        os.kill(held, signal.SIGSTOP)
+    try:
+        calculator = subprocess.Popen([program], cwd="/", stderr=subprocess.PIPE, text=True)
+        window = find_window(calculator.pid)
+        if held:
+            end = time.monotonic() + PATIENCE
+            while active_window() != window and time.monotonic() < end:
+                time.sleep(0.1)
+            # Long enough for the program to have handled its activation;
+            # a shorter hold only tests less.
+            time.sleep(1)
+    finally:
+        if held:
+            os.kill(held, signal.SIGCONT)
     speech.wait_for("the window's title", lambda u: u.strip(" .") == CAPTION + " frame")
     speech.wait_for("the entry line after the title", lambda u: u.startswith("expression editable combo box") or
                     u.strip(" .") == "Enter an expression selected")
@@ -216,8 +251,8 @@ def error_box(speech, program, window):
 def main():
     program, log = sys.argv[1], sys.argv[2]
     speech = Speech(log)
-    for _ in range(STARTS - 1):
-        calculator, window = start(program, speech)
+    for n in range(STARTS - 1):
+        calculator, window = start(program, speech, busy_registry=n == 0)
         request_close(window)
         wait_for_end(calculator)
     calculator, window = start(program, speech)
