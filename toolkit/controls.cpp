@@ -13,6 +13,7 @@
 #include "pictures.h"
 #include "screen_scale.h"
 #include "shown_text.h"
+#include "spoken_cell.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ std::string TakeString(gchar *text) {
 void NameAccessible(GtkWidget *widget, std::string_view name) {
   atk_object_set_name(gtk_widget_get_accessible(widget), Copy(name).c_str());
 }
+
+// What the accessibility layer describes a widget by until the program sets
+// a description: its tooltip.
+std::string OwnDescription(GtkWidget *widget) { return TakeString(gtk_widget_get_tooltip_text(widget)); }
 
 bool IsEnter(guint keyval) { return keyval == GDK_Return || keyval == GDK_KP_Enter || keyval == GDK_ISO_Enter; }
 
@@ -106,6 +111,7 @@ TControl::TControl(const ControlRow &row, GtkWidget *outer, GtkWidget *inner)
   gtk_widget_set_size_request(outer_, row.place.width, row.place.height);
   ShowDesignHint();
   if (!row.accessibleName.empty()) NameAccessible(inner_, row.accessibleName);
+  ConnectSignal(inner_, "grab-focus", G_CALLBACK(&TControl::ForgetAnnouncement));
 }
 
 void TControl::ShowDesignHint() {
@@ -129,8 +135,28 @@ bool TControl::TakesFocus() const {
   }
 }
 
+void TControl::SetAccessibleName(std::string_view name) { NameAccessible(inner_, ShownText(name)); }
+
+// A change from no description at all is not told: the control gets its own
+// one first.
 void TControl::SetAccessibleDescription(std::string_view text) {
-  atk_object_set_description(gtk_widget_get_accessible(inner_), ShownText(text).c_str());
+  AtkObject *accessible = gtk_widget_get_accessible(inner_);
+  if (!accessible->description) atk_object_set_description(accessible, OwnDescription(inner_).c_str());
+  atk_object_set_description(accessible, ShownText(text).c_str());
+  announcing_ = false;
+}
+
+void TControl::Announce(std::string_view text) {
+  SetAccessibleDescription(text);
+  announcing_ = true;
+}
+
+// As the focus comes, before the control has it: a screen reader, still with
+// the control the focus leaves, does not speak this control's change.
+void TControl::ForgetAnnouncement(GtkWidget *widget, TControl *self) {
+  if (!self->announcing_ || gtk_widget_has_focus(widget)) return;
+  self->announcing_ = false;
+  atk_object_set_description(gtk_widget_get_accessible(widget), OwnDescription(widget).c_str());
 }
 
 void TControl::SetEvent(ControlEvent event, NotifyEvent handler) {
@@ -210,9 +236,17 @@ gboolean TControl::OnKey(GtkWidget *, GdkEventKey *event, TControl *self) {
 
 // ---- TEdit ----
 
-TEdit::TEdit(const ControlRow &row) : TControl(row, gtk_entry_new()) {
-  SetText(row.text);
+namespace {
+// A text given before the accessibility layer knows the edit is no change it
+// tells: a screen reader would read it as typed into the edit that gets the
+// focus.
+GtkWidget *WithText(GtkWidget *entry, std::string_view text) {
+  gtk_entry_set_text(GTK_ENTRY(entry), ShownText(text).c_str());
+  return entry;
 }
+}  // namespace
+
+TEdit::TEdit(const ControlRow &row) : TControl(row, WithText(gtk_entry_new(), row.text)) {}
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 
@@ -246,21 +280,35 @@ void TEdit::ConnectEvent(ControlEvent event) {
 // ---- TComboBox ----
 
 namespace {
-GtkWidget *NewEntryCombo(GtkListStore *store) {
+// F4 opens the list as Alt+Down does, as it does on other desktops.
+gboolean OpenListOnF4(GtkWidget *, GdkEventKey *event, GtkComboBox *combo) {
+  if (event->keyval != GDK_F4 || (event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK))) return FALSE;
+  gtk_combo_box_popup(combo);
+  return TRUE;
+}
+
+GtkWidget *NewEntryCombo(GtkListStore *store, std::string_view text) {
   GtkWidget *combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
   gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), ItemList::kShownColumn);
   g_object_unref(store);
+  WithText(gtk_bin_get_child(GTK_BIN(combo)), text);
   return combo;
 }
 }  // namespace
 
 TComboBox::TComboBox(const ControlRow &row, double scale)
-    : TComboBox(row, NewEntryCombo(ItemList::NewStore()), scale) {}
+    : TComboBox(row, NewEntryCombo(ItemList::NewStore(), row.text), scale) {}
 
 TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo, double scale)
     : TControl(row, combo, gtk_bin_get_child(GTK_BIN(combo))),
       items_(std::make_unique<ItemList>(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(combo))))) {
   if (!row.accessibleName.empty()) NameAccessible(combo, row.accessibleName);
+  // The button that opens the list is no stop of its own for Tab: it would
+  // speak as the entry line and take no typing. The keys open the list.
+  GList *entryOnly = g_list_append(nullptr, Entry());
+  gtk_container_set_focus_chain(GTK_CONTAINER(combo), entryOnly);
+  g_list_free(entryOnly);
+  g_signal_connect(Entry(), "key-press-event", G_CALLBACK(&OpenListOnF4), combo);
   // The drop-down list opens in a window of its own, beyond the reach of the
   // window's styles: its items get the entry line's font here, and the room
   // around them at the scale.
@@ -273,7 +321,6 @@ TComboBox::TComboBox(const ControlRow &row, GtkWidget *combo, double scale)
     gtk_cell_renderer_set_padding(renderer, ToScreenPixels(xpad, scale), ToScreenPixels(ypad, scale));
   }
   g_list_free(cells);
-  SetText(row.text);
 }
 
 std::string TComboBox::Text() const { return gtk_entry_get_text(GTK_ENTRY(Entry())); }
@@ -296,8 +343,8 @@ GtkWidget *NewTextList(GtkListStore *store) {
   GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
   g_object_unref(store);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
-                                              ItemList::kShownColumn, nullptr);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", NewSpokenTextCell(), "drawn-text",
+                                              ItemList::kShownColumn, "text", ItemList::kSpokenColumn, nullptr);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
   // Typing would select the first line that begins with the typed text, in
   // a search box of its own, unseen by the click event.
@@ -327,14 +374,21 @@ int TListBox::ItemIndex() const {
 }
 
 // The cursor goes with the selection, so that the next arrow key moves on
-// from the selected line, even after the lines were replaced.
+// from the selected line, even after the lines were replaced. A list without
+// the focus has its cursor put on the selected line when the focus comes:
+// moved before, it would have a screen reader speak the list as if the
+// focus had gone there.
 void TListBox::SetItemIndex(int index) {
+  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner()));
   if (index < 0 || index >= Items().ShownCount()) {
-    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(Inner())));
+    gtk_tree_selection_unselect_all(selection);
     return;
   }
   GtkTreePath *path = gtk_tree_path_new_from_indices(index, -1);
-  gtk_tree_view_set_cursor(GTK_TREE_VIEW(Inner()), path, nullptr, FALSE);
+  if (gtk_widget_is_focus(Inner()))
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(Inner()), path, nullptr, FALSE);
+  else
+    gtk_tree_selection_select_path(selection, path);
   gtk_tree_path_free(path);
 }
 
@@ -483,10 +537,18 @@ TUpDown::TUpDown(const ControlRow &row, TEdit &associate) : TControl(row, gtk_vb
   g_signal_connect(associate.Widget(), "key-press-event", G_CALLBACK(&TUpDown::ArrowKey), this);
 }
 
+// A screen reader tells no change of the edit's text that no key it knows
+// made: the step is announced.
 void TUpDown::Step(int step) {
   int number = Row().minimum;
   if (LeadingNumber(associate_.Text(), number)) number += step;
-  associate_.SetText(std::to_string(std::clamp(number, Row().minimum, Row().maximum)));
+  std::string text = std::to_string(std::clamp(number, Row().minimum, Row().maximum));
+  GtkEditable *edit = GTK_EDITABLE(associate_.Widget());
+  int caret = gtk_editable_get_position(edit);
+  associate_.SetText(text);
+  // Where the caret moved, as it does from the end of the text that the
+  // focus selected, the arrow key has the screen reader read the line.
+  if (gtk_editable_get_position(edit) == caret) associate_.Announce(text);
 }
 
 void TUpDown::Up(GtkWidget *, TUpDown *self) { self->Step(1); }

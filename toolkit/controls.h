@@ -54,10 +54,16 @@ public:
   std::string_view Hint() const { return row_.hint; }
   bool ShowHint() const { return row_.showHint; }
   bool TakesFocus() const;
+  // What a screen reader calls the control.
+  void SetAccessibleName(std::string_view name);
   // What a screen reader says of the control beside its name; it speaks a
-  // change of it while the control has the focus, the same text again too,
-  // once the control had a description before.
+  // change of it while the control has the focus, the same text again too.
   void SetAccessibleDescription(std::string_view text);
+  // Has a screen reader say `text` now, if the control has the focus: what
+  // a key pressed there did where nothing the reader follows changed. The
+  // text stays the control's description until the control next takes the
+  // focus, which finds its own description (its hint) again.
+  void Announce(std::string_view text);
 
   void SetEvent(ControlEvent event, NotifyEvent handler);
   void SetKeyPress(KeyPressEvent handler);
@@ -80,6 +86,7 @@ protected:
 private:
   void ConnectOnce(ControlEvent event);
   static gboolean OnKey(GtkWidget *, GdkEventKey *event, TControl *self);
+  static void ForgetAnnouncement(GtkWidget *widget, TControl *self);
 
   const ControlRow &row_;
   GtkWidget *outer_;
@@ -89,6 +96,7 @@ private:
   KeyPressEvent onKeyPress_;
   KeyDownEvent onKeyDown_;
   unsigned connected_ = 0;  // a bit per ControlEvent
+  bool announcing_ = false;  // the description is an announcement
 };
 
 class TEdit : public TControl {

@@ -366,7 +366,45 @@ void TForm::FinishCreation() {
       break;
     }
   }
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&TForm::BeforeActivation), this);
+  g_signal_connect_after(window_, "focus-in-event", G_CALLBACK(&TForm::AfterActivation), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&TForm::KeyBeforeFocus), this);
   if (form_.visible) Show();
+}
+
+// A screen reader names a window when it hears that the window became the
+// active one, before the control that has the focus; told of the control
+// first, it takes the window as known. The accessibility layer tells of the
+// window as the toolkit is next idle, and of a control at once, and of
+// neither before the registry answered it: the window is first active
+// without a focused control, which takes the focus after that.
+gboolean TForm::BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
+  if (self->activated_) return FALSE;
+  self->activated_ = true;
+  self->focusWhenActive_ = gtk_window_get_focus(GTK_WINDOW(self->window_));
+  gtk_window_set_focus(GTK_WINDOW(self->window_), nullptr);
+  return FALSE;
+}
+
+gboolean TForm::AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self) {
+  if (self->focusWhenActive_ && !self->focusing_)
+    self->focusing_ = std::make_unique<AccessibilityRegistryWait>([self] { self->GiveFocusWhenActive(); });
+  return FALSE;
+}
+
+// A key typed meanwhile goes to the control that was to have the focus.
+gboolean TForm::KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self) {
+  self->GiveFocusWhenActive();
+  return FALSE;
+}
+
+// The window's activation may have come before the registry's answer, and
+// gone untold: it is told again, which a screen reader takes once.
+void TForm::GiveFocusWhenActive() {
+  GtkWidget *control = std::exchange(focusWhenActive_, nullptr);
+  if (!control || gtk_window_get_focus(GTK_WINDOW(window_))) return;
+  atk_object_notify_state_change(gtk_widget_get_accessible(window_), ATK_STATE_ACTIVE, TRUE);
+  gtk_widget_grab_focus(control);
 }
 
 TControl &TForm::Control(std::string_view name) const {

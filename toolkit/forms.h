@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accessibility_registry.h"
 #include "controls.h"
 #include "form_description.h"
 #include "screen_scale.h"
@@ -125,6 +126,10 @@ private:
   static void OnSizeAllocate(GtkWidget *, GtkAllocation *allocation, TForm *self);
   static void OnRealize(GtkWidget *, TForm *self);
   static gboolean OnMapped(GtkWidget *, GdkEvent *, TForm *self);
+  static gboolean BeforeActivation(GtkWidget *, GdkEventFocus *, TForm *self);
+  static gboolean AfterActivation(GtkWidget *, GdkEventFocus *, TForm *self);
+  static gboolean KeyBeforeFocus(GtkWidget *, GdkEventKey *, TForm *self);
+  void GiveFocusWhenActive();
   static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *, TForm *self);
   static gboolean CompleteWindow(gpointer self);
 
@@ -143,6 +148,9 @@ private:
   int allocatedWidth_ = -1, allocatedHeight_ = -1;
   GdkGeometry limits_{};  // the size limits the window manager was given
   std::optional<guint32> focusWhenMapped_;  // the time of the action that showed the window
+  bool activated_ = false;
+  GtkWidget *focusWhenActive_ = nullptr;  // the control to focus once the window is first active
+  std::unique_ptr<AccessibilityRegistryWait> focusing_;
   NotifyEvent onCreate_, onResize_;
   std::function<void(TObject &, bool &)> onCloseQuery_;
   std::function<void(TObject &, CloseAction &)> onClose_;

@@ -78,10 +78,17 @@ void ReportHandlerError(std::string_view message) {
   gtk_window_set_title(GTK_WINDOW(box), kBoxTitle);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   LayOutAtScale(box, GTK_STOCK_DIALOG_ERROR);
+  // A screen reader reads the box's texts and the button with the focus:
+  // the texts name both buttons, with their keys.
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box),
-                                           "Go on to keep working, or end the program at once.");
+                                           "Go on (Alt+G) to keep working, or End program (Alt+E) to end it at once.");
   gtk_dialog_add_buttons(GTK_DIALOG(box), kEndProgramLabel, kEndProgram, "_Go on", kGoOn, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), kGoOn);
+  // Tab goes from button to button as they stand; the texts, which may be
+  // selected and copied, are no stops.
+  GList *buttonsOnly = g_list_append(nullptr, gtk_dialog_get_action_area(GTK_DIALOG(box)));
+  gtk_container_set_focus_chain(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(box))), buttonsOnly);
+  g_list_free(buttonsOnly);
   gint choice = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   if (choice == kEndProgram) std::exit(EXIT_FAILURE);

@@ -26,7 +26,7 @@ std::string CutForShowing(std::string_view text) {
 
 }  // namespace
 
-GtkListStore *ItemList::NewStore() { return gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING); }
+GtkListStore *ItemList::NewStore() { return gtk_list_store_new(3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING); }
 
 ItemList::ItemList(GtkListStore *store) : store_(GTK_LIST_STORE(g_object_ref(store))) {}
 
@@ -60,8 +60,9 @@ std::string ItemList::Get(int index) const {
 
 void ItemList::InsertRow(int index, std::string_view text) {
   std::string copy(text);
-  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn,
-                                    CutForShowing(ShownText(copy)).c_str(), -1);
+  std::string shown = CutForShowing(ShownText(copy));
+  gtk_list_store_insert_with_values(store_, nullptr, index, kTextColumn, copy.c_str(), kShownColumn, shown.c_str(),
+                                    kSpokenColumn, shown.c_str(), -1);
 }
 
 void ItemList::RemoveRow(int index) {
@@ -108,6 +109,12 @@ void ItemList::Assign(std::vector<std::string> lines) {
   for (std::size_t i = 0; i < shown; ++i) InsertRow(-1, lines[i]);
   unshown_.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(shown)),
                   std::make_move_iterator(lines.end()));
+}
+
+void ItemList::SetSpoken(int index, std::string_view spoken) {
+  CheckIndex(index, ShownCount());
+  GtkTreeIter iter = IterAt(index);
+  gtk_list_store_set(store_, &iter, kSpokenColumn, ShownText(spoken).c_str(), -1);
 }
 
 std::vector<std::string> ItemList::Lines() const {

@@ -23,10 +23,12 @@ public:
   // Longer than any line the program writes itself: a register line with a
   // name of 255 characters has 284.
   static constexpr std::size_t kLongestItemShown = 512;
-  // The store's columns: the item itself, and the text the widget shows.
+  // The store's columns: the item itself, the text the widget shows, and
+  // what a screen reader says for it (the text shown unless SetSpoken).
   static constexpr int kTextColumn = 0;
   static constexpr int kShownColumn = 1;
-  // A store with the two columns, for the widget that shows the list.
+  static constexpr int kSpokenColumn = 2;
+  // A store with the columns, for the widget that shows the list.
   static GtkListStore *NewStore();
 
   explicit ItemList(GtkListStore *store);
@@ -45,6 +47,8 @@ public:
   // Replaces all items by `lines`.
   void Assign(std::vector<std::string> lines);
   std::vector<std::string> Lines() const;
+  // What a screen reader says for a shown item, until the item changes.
+  void SetSpoken(int index, std::string_view spoken);
 
   // Replaces the items by the lines of a text file; on any failure the list
   // is left empty and false is returned.

@@ -67,6 +67,7 @@ void TForm1::ConnectEvents() {
 void TForm1::FormCreate(TObject &) {
   LoadFiles();
   REGTEXTedit.SetText("");
+  NameRegisterLines();
   DescribeEntryLine();
 }
 
@@ -84,7 +85,10 @@ void TForm1::RadioGroup1Click(TObject &) {
   Engine.AngleFactor = RadioButton1.Checked() ? Engine.DegreeFactor : 1.0L;
 }
 
-void TForm1::DownLoadButtonClick(TObject &) { ComboBox1.SetText(ZORBEL3_DOWNLOAD_URL); }
+void TForm1::DownLoadButtonClick(TObject &) {
+  ComboBox1.SetText(ZORBEL3_DOWNLOAD_URL);
+  DownLoadButton.Announce(ZORBEL3_DOWNLOAD_URL);
+}
 
 // The help window that was created hidden at start-up is never the one shown:
 // the first check opens a new window, and so does every check after the user
@@ -119,9 +123,11 @@ void TForm1::ExprKeypress(TObject &, char32_t &Key) {
 // A screen reader speaks what changes in the control that has the keyboard,
 // never the result field while the user types: the entry line carries the
 // result field's text as its description, which is spoken after every Enter,
-// the same result again too. It has one from the start, as the first
-// description given is no change to speak.
-void TForm1::DescribeEntryLine() { ComboBox1.SetAccessibleDescription(Edit1.Text()); }
+// the same result again too. The result field's start text is no result.
+void TForm1::DescribeEntryLine() {
+  std::string shown = Edit1.Text();
+  ComboBox1.SetAccessibleDescription(shown == Edit1.Row().text ? "" : shown);
+}
 
 // The entry line keeps its text as typed; the result field echoes the cleaned
 // text at once, then shows the result in blue or the error in red.

@@ -90,8 +90,9 @@ private:
   void REGTEXTeditKeyDown(TObject &Sender, unsigned &Key, unsigned Shift);
   void REGNUMbuttonClick(TObject &Sender);
   void RefreshRegisterList();
+  void NameRegisterLines();
   int SelectedRegister() const;
-  void AppendRegisterReference();
+  void AppendRegisterReference(TControl &pressed);
 
   const DataPlaces places_;
   bool notKeptTold_ = false;

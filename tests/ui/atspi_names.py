@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the calculator's accessible tree over AT-SPI (Debian's python3-pyatspi).
 Usage: atspi_names.py APP_NAME USER_GUIDE_FILE; exits 1 naming what is wrong."""
+import subprocess
 import sys
 
 import pyatspi
@@ -39,6 +40,41 @@ def text_of(acc):
     return text.getText(0, -1)
 
 
+def register_lines(app):
+    """The register list's lines as a screen reader reads them, each with the
+    row it is in and the number of rows."""
+    table = named(app, "registers", pyatspi.ROLE_TABLE)
+    cells = table.queryTable()
+    return [(cell.name, text_of(cell), cells.getRowAtIndex(cell.getIndexInParent()), cells.nRows)
+            for cell in walk(table) if cell.getRole() == pyatspi.ROLE_TABLE_CELL]
+
+
+def heard_lines(names):
+    return [(name, name, row, len(names)) for row, name in enumerate(names)]
+
+
+def check_registers(app, problems):
+    """A register line is heard by its register's number, its value as a
+    result reads and its name, in the row of its register; the register
+    number button says which register it puts into the entry line. The
+    register file holds three lines, the second no number."""
+    read = heard_lines(["register 0, 42, five", "register 1, 0", "register 2, -0.5"])
+    if register_lines(app) != read:
+        problems.append("the register lines as read are heard as %r, not %r" % (register_lines(app), read))
+    # The first arrow key selects register 0, which rebuilds the list; three
+    # more select register 3.
+    named(app, "registers", pyatspi.ROLE_TABLE).queryComponent().grabFocus()
+    subprocess.run(["xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Down"], check=True)
+    number = wait_for("the register number button of register 3",
+                      lambda: named(app, "register number 3", pyatspi.ROLE_PUSH_BUTTON))
+    if text_of(number) != "3":
+        problems.append("the register number button of register 3 shows %r" % text_of(number))
+    rebuilt = heard_lines(["register 0, 42, five", "register 1, 0", "register 2, -0.5"] +
+                         ["register %d, 0" % n for n in range(3, 10)])
+    if register_lines(app) != rebuilt:
+        problems.append("the rebuilt register lines are heard as %r, not %r" % (register_lines(app), rebuilt))
+
+
 def main():
     app_name, guide_path = sys.argv[1], sys.argv[2]
     app = wait_for("the application " + app_name, lambda: application(app_name))
@@ -56,9 +92,10 @@ def main():
     if entry and text_of(entry) != "Enter an expression":
         problems.append("the entry line reads %r" % text_of(entry))
     # The entry line tells the result field's text in its description, which
-    # a screen reader speaks when it changes; it must have one from the start.
-    if entry and entry.description != "result":
-        problems.append("the entry line's description is %r, not the result field's text" % entry.description)
+    # a screen reader speaks when it changes; the start text is no result.
+    if entry and entry.description != "":
+        problems.append("the entry line's description at start is %r" % entry.description)
+    check_registers(app, problems)
 
     help_box = named(app, "help", pyatspi.ROLE_CHECK_BOX)
     if help_box:

@@ -120,6 +120,7 @@ class Session:
         return [a.name for a in walk(combo) if a.getRole() == pyatspi.ROLE_MENU_ITEM]
 
     def register_rows(self):
+        """The register list's lines as a screen reader says them."""
         table = self.named("registers", pyatspi.ROLE_TABLE)
         return [a.name for a in walk(table) if a.getRole() == pyatspi.ROLE_TABLE_CELL]
 

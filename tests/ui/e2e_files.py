@@ -38,16 +38,18 @@ def main():
     first.click(first.named("store", pyatspi.ROLE_PUSH_BUTTON))
     first.click(first.named("register name", pyatspi.ROLE_TEXT))
     first.type_line(NAME)
-    stored = " 4.2000000000000000E+0001    " + NAME
-    wait_for("the named register in the list", lambda: first.register_rows()[REGISTER] == stored)
+    heard = "register %d, 42, %s" % (REGISTER, NAME)
+    wait_for("the named register in the list", lambda: first.register_rows()[REGISTER] == heard)
     rows = first.register_rows()
     first.close()
 
     history = list(reversed(EXPRESSIONS))
     if read_lines(history_file) != history:
         fail("the history file holds %r" % read_lines(history_file))
-    if read_lines(register_file) != rows:
-        fail("the register file holds %r, the list showed %r" % (read_lines(register_file), rows))
+    lines = [" 0.0000000000000000E+0000    "] * 10
+    lines[REGISTER] = " 4.2000000000000000E+0001    " + NAME
+    if read_lines(register_file) != lines:
+        fail("the register file holds %r, the list said %r" % (read_lines(register_file), rows))
 
     # The second session finds everything back, in the window and in the engine.
     second = Session(program)
@@ -61,7 +63,7 @@ def main():
     second.close()
     if read_lines(history_file) != ["reg(%d)/2" % REGISTER] + history:
         fail("the history file after the second session holds %r" % read_lines(history_file))
-    if read_lines(register_file) != rows:
+    if read_lines(register_file) != lines:
         fail("the register file changed in the second session: %r" % read_lines(register_file))
 
 

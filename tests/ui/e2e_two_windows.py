@@ -30,17 +30,17 @@ def register_line(value, name=""):
     return value + "    " + name
 
 
-def store(session, register, line, name=None):
+def store(session, register, heard, name=None):
     """Stores the last result in a register, and names it when asked, by
     clicks on the register list, the store button and the name field; waits
-    for the register's line to read `line`."""
+    for the register's line to be heard as `heard`."""
     subprocess.run(["xdotool", "windowsize", "--sync", str(session.window), "1330", "150"], check=True)
     session.click(session.register_cell(register))
     session.click(session.named("store", pyatspi.ROLE_PUSH_BUTTON))
     if name is not None:
         session.click(session.named("register name", pyatspi.ROLE_TEXT))
         session.type_line(name)
-    wait_for("register %d to read %r" % (register, line), lambda: session.register_rows()[register] == line)
+    wait_for("register %d to read %r" % (register, heard), lambda: session.register_rows()[register] == heard)
 
 
 def fresh_folder(program, base):
@@ -84,10 +84,10 @@ def two_windows(program, base, first_closed):
     stored_b = register_line(" 2.0200000000000000E+0002", "bee")
     a = Session(program)
     a.enter("100+1")
-    store(a, 1, stored_a)
+    store(a, 1, "register 1, 101")
     b = Session(program)
     b.enter("200+2")
-    store(b, 2, stored_b, "bee")
+    store(b, 2, "register 2, 202, bee", "bee")
     windows = {"A": a, "B": b}
     for name in first_closed + ("B" if first_closed == "A" else "A"):
         windows[name].close()
@@ -144,7 +144,7 @@ def history_linked_to_fifo(program, base):
     write(registers, [ZERO] * 10)
     session = Session(program)
     session.enter("3*3")
-    store(session, 0, register_line(" 9.0000000000000000E+0000"))
+    store(session, 0, "register 0, 9")
     send_close_request(session.window)
     wait_for_error_box(session.process)
     if read_lines(registers)[0] != register_line(" 9.0000000000000000E+0000"):

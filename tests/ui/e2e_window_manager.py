@@ -315,10 +315,8 @@ def registers_by_keyboard(session):
         session.key(key)
         shows(n, "after " + key)
     session.click(session.named("store", pyatspi.ROLE_PUSH_BUTTON))
-    stored = " 4.2000000000000000E+0001    one"
-    wait_for("42 in register 1 (the list shows %r)" % session.register_rows()[:3],
-             lambda: session.register_rows()[1] == stored)
-    return stored
+    wait_for("42 in register 1 (the list says %r)" % session.register_rows()[:3],
+             lambda: session.register_rows()[1] == "register 1, 42, one")
 
 
 def selected_line(session):
@@ -345,15 +343,16 @@ def main():
     d.sync()
     poll("the main window to take its widest size", lambda: size(main_window) == "%d x %d" % largest_size(main_window),
          lambda: size(main_window))
-    stored = registers_by_keyboard(session)
+    registers_by_keyboard(session)
     help_comes_back(wm, session, marker)
 
-    rows = session.register_rows()
     session.close(lambda window: ask_window_manager(main_window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2]))
     if read_lines(history_file) != ["6*7"]:
         fail("the history file holds %r" % read_lines(history_file))
-    if read_lines(register_file) != rows or rows[1] != stored:
-        fail("the register file holds %r; the list showed %r" % (read_lines(register_file), rows))
+    lines = ["%s    %s" % (ZERO, name) for name in NAMES]
+    lines[1] = " 4.2000000000000000E+0001    one"
+    if read_lines(register_file) != lines:
+        fail("the register file holds %r" % read_lines(register_file))
 
 
 if __name__ == "__main__":

@@ -64,12 +64,12 @@ TEST_F(EntryTest, EnterShowsTheResultOfTheCleanedTextInBlueOrItsErrorInRed) {
 }
 
 // A screen reader speaks a change of the focused control's description: the
-// entry line's tells every result once, the same one twice too, and it has
-// one from the start, since the first one given would be no change.
+// entry line's tells every result once, the same one twice too, the first
+// one too. The result field's start text is no result to tell.
 TEST_F(EntryTest, EveryEnterChangesTheEntryLinesDescriptionToTheResultShown) {
   AtkObject *entry = gtk_widget_get_accessible(form_->ComboBox1.Entry());
   EXPECT_STREQ(atk_object_get_name(entry), "expression");
-  EXPECT_STREQ(atk_object_get_description(entry), "result");
+  EXPECT_STREQ(atk_object_get_description(entry), "");
   Lines told;
   auto record = +[](AtkObject *accessible, GParamSpec *, Lines *texts) {
     texts->emplace_back(atk_object_get_description(accessible));
@@ -94,6 +94,21 @@ TEST_F(EntryTest, EveryEnterChangesTheEntryLinesDescriptionToTheResultShown) {
   told.clear();
   gui::TypeText(form_->ComboBox1.Entry(), "1");
   EXPECT_EQ(told, Lines{}) << "typing is no result";
+}
+
+// F4 opens the history from the entry line, as Alt+Down does.
+TEST_F(EntryTest, F4OpensTheHistory) {
+  LoadHistory({"2+3"});
+  GtkWidget *combo = form_->ComboBox1.Widget();
+  auto shown = [combo] {
+    gboolean popupShown = FALSE;
+    g_object_get(combo, "popup-shown", &popupShown, nullptr);
+    return popupShown != FALSE;
+  };
+  gui::PressKey(form_->ComboBox1.Entry(), GDK_F4);
+  EXPECT_TRUE(gui::PumpUntil(shown));
+  gtk_combo_box_popdown(GTK_COMBO_BOX(combo));
+  EXPECT_TRUE(gui::PumpUntil([&] { return !shown(); }));
 }
 
 TEST_F(EntryTest, HistoryGainsAnEntryOnlyWhenNoneEqualsItButForCase) {

@@ -238,15 +238,59 @@ TEST_F(MainWindowTest, DownLoadButtonPutsTheAddressIntoTheEntryLineOnly) {
   EXPECT_EQ(form_->Edit1.Text(), "result");
 }
 
+// The entry line is one stop, also with a history, whose drop-down button
+// the keys open.
+// A screen reader names the window when it is told that the window became
+// active before it is told of the focused control: the entry line takes the
+// focus once the window is active. A key typed meanwhile goes to it.
+TEST_F(MainWindowTest, TheWindowIsActiveBeforeTheEntryLineTakesTheFocus) {
+  GtkWindow *window = GTK_WINDOW(form_->Window());
+  std::vector<std::string> order;
+  auto active = +[](GtkWindow *w, GParamSpec *, std::vector<std::string> *seen) {
+    if (gtk_window_is_active(w)) seen->push_back("window");
+  };
+  auto focused = +[](GtkWidget *, GdkEvent *, std::vector<std::string> *seen) {
+    seen->push_back("entry line");
+    return FALSE;
+  };
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(active), &order);
+  g_signal_connect(form_->ComboBox1.Entry(), "focus-in-event", G_CALLBACK(focused), &order);
+  form_->ComboBox1.SetText("");
+  gdk_window_focus(gtk_widget_get_window(form_->Window()), GDK_CURRENT_TIME);
+  // The window's own events only: what waits for the toolkit to be idle waits.
+  gint64 end = g_get_monotonic_time() + gint64{3000} * 1000 * gui::kTimeScale;
+  while (!gtk_window_is_active(window) && g_get_monotonic_time() < end) {
+    gdk_flush();
+    if (gdk_events_pending())
+      gtk_main_iteration_do(FALSE);
+    else
+      g_usleep(1000);
+  }
+  ASSERT_TRUE(gtk_window_is_active(window));
+  GdkEvent *key = gdk_event_new(GDK_KEY_PRESS);
+  key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(form_->Window())));
+  key->key.send_event = TRUE;
+  key->key.keyval = GDK_7;
+  key->key.string = g_strdup("7");
+  key->key.length = 1;
+  gtk_main_do_event(key);
+  gdk_event_free(key);
+  ASSERT_TRUE(gui::PumpUntil([&] { return gtk_window_get_focus(window) == form_->ComboBox1.Entry(); }));
+  EXPECT_EQ(order, (std::vector<std::string>{"window", "entry line"}));
+  EXPECT_EQ(form_->ComboBox1.Text(), "7");
+}
+
 TEST_F(MainWindowTest, TabMovesThroughTheControlsInTheirOrder) {
   const char *const order[] = {"Edit1",          "RadioButton1", "RBgeneral",      "ResultDigits",
                                "ResultDispNew",  "CheckBoxKomma1", "HELPcheckbox", "DownLoadButton",
                                "REGTEXTedit",    "REGSTOREbutton", "ListBox1",     "REGNUMbutton",
                                "ComboBox1"};
+  form_->ComboBox1.Items().Add("2+3");
   // Buttons move the focus on only in the active window, as on a desktop.
   GtkWindow *window = GTK_WINDOW(form_->Window());
   gdk_window_focus(gtk_widget_get_window(form_->Window()), GDK_CURRENT_TIME);
-  ASSERT_TRUE(gui::PumpUntil([&] { return gtk_window_is_active(window); }));
+  ASSERT_TRUE(gui::PumpUntil(
+      [&] { return gtk_window_is_active(window) && gtk_window_get_focus(window) == form_->ComboBox1.Entry(); }));
   for (const char *name : order) {
     gtk_widget_child_focus(form_->Window(), GTK_DIR_TAB_FORWARD);
     EXPECT_EQ(gtk_window_get_focus(window), form_->Control(name).Inner()) << "expected " << name;

@@ -205,6 +205,16 @@ TEST_F(RegistersTest, SpaceAndEnterInTheListClickSoTheKeyboardWorksThePanel) {
 
   gui::PressKey(form_->REGSTOREbutton.Widget(), GDK_space);
   EXPECT_EQ(Engine.Registers[1].Value, 42.0L);
+  // Rebuilt without the focus, the list has its cursor put on the selected
+  // register when the focus comes back, which is no click.
+  rebuilds = 0;
+  gtk_widget_grab_focus(List().Inner());
+  gui::Pump();
+  EXPECT_EQ(List().ItemIndex(), 1);
+  EXPECT_EQ(rebuilds, 0);
+  gui::PressKey(List().Inner(), GDK_Down);
+  EXPECT_EQ(List().ItemIndex(), 2) << "the arrow keys move on from the selected register";
+  gui::PressKey(List().Inner(), GDK_Up);
   Name("answer");
   EXPECT_EQ(List().Items().Get(1), Line(" 4.2000000000000000E+0001", "answer"));
   form_->ComboBox1.SetText("2*");

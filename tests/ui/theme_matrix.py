@@ -31,12 +31,14 @@ READABLE = 4.5
 ERROR_RED = (255, 0, 0)
 WHITE = (255, 255, 255)
 # The register lines run past the list's right edge by design: their values,
-# the first 25 columns, stand whole.
+# the first 25 columns, stand whole. A line's text is read as a screen reader
+# says it; in the list's fixed-pitch font its first 25 characters take the
+# place of the value drawn.
 REGISTER_VALUE = 25
 # Every control that shows a text here, by its accessible name.
 EXPECTED = {"expression", "result", "dot or comma", "degrees", "radians", "trig", "general", "exponential", "fixed",
             "dotted", "dollar", "mode", "precision", "digits", "DownLoad Address", "store",
-            " 3.1415926535897931E+0000    pi", "-2.7182818284590451E-0012    e"}
+            "register 0, 3.1415926535897931, pi", "register 1, -2.7182818284590451E-12, e"}
 TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
               pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL)
 # The check boxes and the groups of radio buttons, by their accessible names.
